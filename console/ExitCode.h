@@ -1,0 +1,7 @@
+#pragma once
+
+enum ExitCode {
+    exitDone = 0,
+    exitNoPort = 1,
+    exitUsage = 2,
+};

@@ -1,0 +1,88 @@
+#include "HelpTexts.h"
+
+#include "Pmc10.h"
+
+#include <iostream>
+
+namespace {
+
+void printLines(std::initializer_list<const char*> lines)
+{
+    for (const char* line : lines)
+        std::cout << line << std::endl;
+}
+
+} // namespace
+
+void printUsage(const std::string& programName)
+{
+    std::cout << std::endl;
+    std::cout << "  Usage: " << programName << " ( [r] { <PMC 10 command> } | cable | commands ) " << std::endl;
+    printLines({
+        "",
+        "  Using this software and an appropriate wire connected ",
+        "  to the parallel port of your PC you can send ",
+        "  commands to your Digitech PMC 10 MIDI Footcontroller. ",
+        "",
+        "  How to build the cable: see the archives of the PMC 10 user group.",
+        "  Or call this program with cable as the first argument.",
+        "",
+        "  You can either send hex bytes, e.g. 0xfb or PMC 10 commands, e.g. menu.",
+        "  Available commands: Call this program with commands as the",
+        "  first argument. You can also mix them and send entire command sequences.",
+        "  \"r\" as the first argument will have the PMC 10 return to performance mode.",
+        "",
+        "  The port is written through the Linux ppdev driver (/dev/parport*),",
+        "  or through direct I/O when run as root, where WinIO was used on Windows",
+        "  to allow access to the parallel port on Win2K.",
+        "  Questions/Comments: see the README and the manual page keysend(1).",
+        "  Permissions, the ppdev module and troubleshooting: README, section Troubleshooting.",
+        "",
+        "  Thanks to the PMC10 user group and the messages in its archives,",
+        "  and to the members who worked out the background information.",
+        "",
+        "  ",
+    });
+}
+
+void printCable()
+{
+    printLines({
+        "",
+        "  How To Build the Cable",
+        "",
+        "  There are only 4 pins that contain signal values.",
+        "  The 5th is ground. ",
+        "  ",
+        "  If you look at the 5-pin male DIN connector, with the orientation",
+        "  tabs at the 4 and 8 o'clock position and the pins pointing toward",
+        "  your face, I refer to the pins according to the table below.",
+        "  The colors Red, Yellow, Black, Orange, Green refer to Radio Shack ",
+        "  6-pin DIN keyboard extender cable (26-149A). ",
+        "  The colors Red, Brown, Orange, Green, Black refer to Australian Jay Car ",
+        "  6-pin DIN keyboard extender cable. ",
+        "  Beware that your cable may be using different colors! ",
+        "  ",
+        "  PIN      POSITION      RADIO SHACK COLOR    PIN ON PAR.PORT   JAYCAR COLOR",
+        "  ==============================================================================",
+        "  Pin A =~  9 o'clock    Red                   2                Red",
+        "  Pin B =~ 10 o'clock    Yellow                3                Brown",
+        "  Pin C =~  7 o'clock    Black                18 (ground)       Orange",
+        "  Pin D =~  3 o'clock    Orange                4                Green",
+        "  Pin E =~  2 o'clock    Green                 5                Black",
+        "",
+        "  details:",
+        "     README of this program, section \"The cable\"",
+        "     manual page keysend(1), section CABLE",
+        "     the PMC10 user group's message archives on the remote socket",
+        "",
+    });
+}
+
+void printCommands()
+{
+    Pmc10* device = Pmc10::instance();
+    std::cout << std::endl << "  Available Commands" << std::endl;
+    device->listCommands();
+    std::cout << std::endl;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+void printUsage(const std::string& programName);
+void printCable();
+void printCommands();

@@ -1,0 +1,135 @@
+#include "Pmc10.h"
+
+#include "PortAccess.h"
+#include "TextHelpers.h"
+
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// Presses that move into the menu tree, and what undoes them.
+constexpr std::int32_t nextOrMenuCode = 0xFB;
+constexpr std::int32_t enterCode = 0xF3;
+
+} // namespace
+
+Pmc10* Pmc10::instance()
+{
+    // Never destroyed: the device object lives until the process ends.
+    static Pmc10* const device = new Pmc10;
+    return device;
+}
+
+Pmc10::Pmc10()
+    : portReady(false)
+    , keyDelay(0)
+{
+    port = std::make_unique<ParallelPort>();
+    portReady = port->isReady();
+    fillKeyCodes();
+    fillCompoundCommands();
+    setKeyDelay(defaultKeyDelay);
+}
+
+Pmc10::~Pmc10() = default;
+
+bool Pmc10::isPortReady() const
+{
+    return portReady;
+}
+
+std::string Pmc10::portFailureReason() const
+{
+    return port->failureReason();
+}
+
+void Pmc10::setKeyDelay(std::int32_t milliseconds)
+{
+    keyDelay = milliseconds;
+}
+
+void Pmc10::releaseKeys()
+{
+    port->write(idleCode);
+}
+
+void Pmc10::pressKey(std::int32_t code)
+{
+    releaseKeys();
+    port->write(code);
+    sleepMilliseconds(keyDelay);
+    releaseKeys();
+}
+
+void Pmc10::sendKey(std::int32_t code)
+{
+    pressKey(code);
+    pressKey(idleCode);
+}
+
+void Pmc10::sendCommand(std::string word, bool record)
+{
+    toUpperCase(word);
+    const std::int32_t code = codeForWord(word);
+    if (code != 0) {
+        sendKey(code);
+        if (record)
+            recordWayBack(code);
+        return;
+    }
+
+    const std::string expansion = getCompoundCommand(word);
+    if (expansion.empty()) {
+        std::cerr << "WARNING: unknown command: <" << word << ">" << std::endl;
+        return;
+    }
+    std::istringstream words(expansion);
+    std::string next;
+    while (words >> next)
+        sendCommand(next, record);
+}
+
+void Pmc10::recordWayBack(std::int32_t code)
+{
+    if (code == nextOrMenuCode) {
+        returnPath.push_front("PREV");
+    } else if (code == enterCode) {
+        returnPath.push_front("ENTER");
+        returnPath.push_front("PREV");
+    }
+}
+
+void Pmc10::printReturnPath() const
+{
+    for (const std::string& word : returnPath)
+        std::cout << word << ' ';
+    std::cout << " ENTER" << std::flush;
+}
+
+void Pmc10::returnToPerformanceMode()
+{
+    returnPath.push_back("ENTER");
+    sleepMilliseconds(returnPause);
+    for (const std::string& word : returnPath)
+        sendCommand(word, false);
+    returnPath.clear();
+}
+
+std::int32_t Pmc10::codeForWord(const std::string& word)
+{
+    const bool isHexByte = word.size() > 2 && word.compare(0, 2, "0X") == 0;
+    return isHexByte ? hexToInt(word) : lookupKeyCode(word);
+}
+
+std::int32_t Pmc10::lookupKeyCode(const std::string& word)
+{
+    const auto entry = keyCodes.find(word);
+    return entry == keyCodes.end() ? 0 : entry->second;
+}
+
+std::string Pmc10::getCompoundCommand(const std::string& word)
+{
+    const auto entry = compoundCommands.find(word);
+    return entry == compoundCommands.end() ? std::string() : entry->second;
+}

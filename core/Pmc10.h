@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ParallelPort.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+// The PMC10 as seen through its remote socket: presses its keys, understands
+// the command words, and remembers the way back to performance mode.
+// There is one per program, reached through instance().
+class Pmc10 {
+public:
+    static constexpr std::int32_t idleCode = 0xFF;
+    static constexpr std::int32_t defaultKeyDelay = 15;      // milliseconds
+    static constexpr int returnPause = 500;                  // milliseconds
+    static constexpr std::int32_t lowestChannel = 1;
+    static constexpr std::int32_t highestChannel = 16;
+
+    static Pmc10* instance();
+
+    bool isPortReady() const;
+    // Why port access failed, for the user; empty when it works.
+    std::string portFailureReason() const;
+
+    void setKeyDelay(std::int32_t milliseconds);
+    void releaseKeys();
+    void pressKey(std::int32_t code);
+    void sendKey(std::int32_t code);
+
+    void sendCommand(std::string word, bool record);
+    void printReturnPath() const;
+    void returnToPerformanceMode();
+
+    void listCommands() const;
+    void setPmc10Channel(std::int32_t channel);
+    void startCalibratePedal(std::int32_t pedal);
+    void endCalibratePedal(std::int32_t pedal);
+    void calibratePedal(std::int32_t pedal);
+
+    ~Pmc10();
+    Pmc10(const Pmc10&) = delete;
+    Pmc10& operator=(const Pmc10&) = delete;
+
+private:
+    Pmc10();
+
+    static std::int32_t codeForWord(const std::string& word);
+    static std::int32_t lookupKeyCode(const std::string& word);
+    static std::string getCompoundCommand(const std::string& word);
+    static void fillKeyCodes();
+    static void fillCompoundCommands();
+    static bool isValidPedal(std::int32_t pedal);
+
+    void recordWayBack(std::int32_t code);
+    void awaitWord(std::int32_t pedal, const char* position);
+
+    bool portReady;
+    std::int32_t keyDelay;
+    std::unique_ptr<ParallelPort> port;
+    std::list<std::string> returnPath;
+
+    static std::map<std::string, std::int32_t> keyCodes;
+    static std::map<std::string, std::string> compoundCommands;
+};

@@ -1,0 +1,89 @@
+#include "Pmc10.h"
+
+#include "TextHelpers.h"
+
+#include <iomanip>
+#include <iostream>
+
+namespace {
+
+constexpr int listingWordWidth = 20;
+
+void printListingWord(const std::string& word)
+{
+    std::cout << "  " << std::left << std::setw(listingWordWidth) << word << std::right;
+}
+
+} // namespace
+
+void Pmc10::listCommands() const
+{
+    for (const auto& [word, code] : keyCodes) {
+        printListingWord(word);
+        std::cout << " -> 0x" << std::hex << code << std::dec << std::endl;
+    }
+    std::cout << std::endl << "  Compound commands" << std::endl;
+    for (const auto& [word, expansion] : compoundCommands) {
+        printListingWord(word);
+        std::cout << " -> " << expansion << std::endl;
+    }
+}
+
+void Pmc10::setPmc10Channel(std::int32_t channel)
+{
+    if (channel < lowestChannel || channel > highestChannel) {
+        std::cerr << "Pmc10::setPmc10Channel called with invalid channel : <" << channel << ">" << std::endl;
+        return;
+    }
+    sendCommand("PMC10CHANNEL", true);
+    if (channel > 9)
+        sendCommand(std::string(1, static_cast<char>('0' + channel / 10)), true);
+    sendCommand(std::string(1, static_cast<char>('0' + channel % 10)), true);
+    printReturnPath();
+    returnToPerformanceMode();
+}
+
+bool Pmc10::isValidPedal(std::int32_t pedal)
+{
+    if (pedal == 1 || pedal == 2)
+        return true;
+    std::cerr << "Pmc10::calibratePedal called with invalid pedal : <" << pedal << ">" << std::endl;
+    return false;
+}
+
+void Pmc10::startCalibratePedal(std::int32_t pedal)
+{
+    if (!isValidPedal(pedal))
+        return;
+    sendCommand("SETUPEXPRPEDL" + std::string(1, static_cast<char>('0' + pedal)) + "ENTER", false);
+}
+
+void Pmc10::endCalibratePedal(std::int32_t pedal)
+{
+    if (!isValidPedal(pedal))
+        return;
+    sendCommand("ENDCALIBRATEPEDAL" + intToString(pedal), false);
+}
+
+void Pmc10::calibratePedal(std::int32_t pedal)
+{
+    if (!isValidPedal(pedal))
+        return;
+    startCalibratePedal(pedal);
+    awaitWord(pedal, "down");
+    sendCommand("ENTER", false);
+    awaitWord(pedal, "up");
+    sendCommand("ENTER", false);
+    endCalibratePedal(pedal);
+    std::cout << "done." << std::endl;
+}
+
+// Prompts for one pedal position and waits for any word on standard input. At
+// the end of input the read fails at once and the dialogue goes on.
+void Pmc10::awaitWord(std::int32_t pedal, const char* position)
+{
+    std::cout << "Place pedal " << pedal << " " << position << ", then" << std::endl;
+    std::cout << "type \"ok\" followed by return key when done." << std::endl;
+    std::string word;
+    std::cin >> word;
+}

@@ -1,0 +1,53 @@
+#include "AccessFailureText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kJoinGroupLp =
+    "add your user to group lp (sudo adduser $USER lp) and log in again, or run as root";
+constexpr const char* kNoSuchPort =
+    "there is no such port: load the ppdev module (sudo modprobe ppdev) and check that the PC "
+    "has a built-in or PCI parallel port (USB printer adapters cannot drive the data lines)";
+constexpr const char* kHeldByAnotherDriver =
+    "the port is held by another driver; stop the program using it or unload that driver "
+    "(for example sudo rmmod lp)";
+
+struct Hint {
+    int error;
+    const char* text;
+};
+
+constexpr Hint kHints[] = {
+    {EACCES, kJoinGroupLp},
+    {EPERM, kJoinGroupLp},
+    {ENOENT, kNoSuchPort},
+    {ENODEV, kNoSuchPort},
+    {ENXIO, kNoSuchPort},
+    {EBUSY, kHeldByAnotherDriver},
+};
+
+} // namespace
+
+const char* hintFor(int error)
+{
+    for (const Hint& hint : kHints) {
+        if (hint.error == error)
+            return hint.text;
+    }
+    return nullptr;
+}
+
+std::string describeAccessFailure(const std::string& device, const PpdevFailure& ppdev,
+                                  std::uint16_t port, int directIoError)
+{
+    std::ostringstream text;
+    text << "cannot " << ppdev.action << ' ' << device << ": " << std::strerror(ppdev.error);
+    if (const char* hint = hintFor(ppdev.error))
+        text << "; " << hint;
+    text << "; direct I/O at port 0x" << std::hex << port << " failed too ("
+         << std::strerror(directIoError) << ", it needs root)";
+    return text.str();
+}

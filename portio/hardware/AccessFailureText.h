@@ -1,0 +1,15 @@
+#pragma once
+
+#include "PpdevSession.h"
+
+#include <cstdint>
+#include <string>
+
+// What the user can do about errno when taking a ppdev port; nullptr when
+// there is no better advice than the system's own error text.
+const char* hintFor(int error);
+
+// One line for the user: why the ppdev device could not be used, what to do
+// about it, and that direct I/O at port failed as well.
+std::string describeAccessFailure(const std::string& device, const PpdevFailure& ppdev,
+                                  std::uint16_t port, int directIoError);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The few system calls the hardware port layer makes, behind one interface so
+// the unit tests can record them and inject failures. Each call keeps the
+// POSIX convention: -1 with errno set on failure.
+class SystemCalls {
+public:
+    virtual ~SystemCalls() = default;
+
+    virtual int openFile(const char* path, int flags) = 0;
+    virtual int closeFile(int fd) = 0;
+    virtual int flock(int fd, int operation) = 0;
+    virtual int ioctl(int fd, unsigned long request, void* argument) = 0;
+    virtual int ioperm(unsigned long firstPort, unsigned long count, int enable) = 0;
+    virtual void outb(std::uint8_t value, std::uint16_t port) = 0;
+
+    // Whole contents of a small text file such as those under /proc; empty
+    // optional when it cannot be read.
+    virtual std::optional<std::string> readTextFile(const std::string& path) = 0;
+
+    // One line for the user on standard error, without its newline.
+    virtual void writeStandardError(const std::string& line) = 0;
+};

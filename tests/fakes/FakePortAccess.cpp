@@ -1,0 +1,84 @@
+#include "FakePortAccess.h"
+
+#include "PortAccess.h"
+
+#include <cstdio>
+
+namespace {
+
+struct FakePortState {
+    std::vector<std::string> events;
+    int initialisations = 0;
+    bool initSucceeds = true;
+    std::string failure;
+};
+
+FakePortState& state()
+{
+    static FakePortState fake;
+    return fake;
+}
+
+std::string hex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x", value);
+    return text;
+}
+
+} // namespace
+
+namespace fakeport {
+
+std::vector<std::string>& events()
+{
+    return state().events;
+}
+
+void clearEvents()
+{
+    state().events.clear();
+}
+
+int initialisations()
+{
+    return state().initialisations;
+}
+
+void setInitialisationResult(bool succeeds, const std::string& failure)
+{
+    state().initSucceeds = succeeds;
+    state().failure = failure;
+}
+
+} // namespace fakeport
+
+bool InitializeWinIo()
+{
+    ++state().initialisations;
+    return state().initSucceeds;
+}
+
+bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t size)
+{
+    std::string event = "w " + hex(value & 0xFF);
+    if (portAddress != 0x378 || size != 1)
+        event += " at " + hex(portAddress) + " size " + std::to_string(size);
+    state().events.push_back(event);
+    return true;
+}
+
+void ShutdownWinIo()
+{
+    state().events.push_back("shutdown");
+}
+
+std::string portAccessFailure()
+{
+    return state().initSucceeds ? std::string() : state().failure;
+}
+
+void sleepMilliseconds(int ms)
+{
+    state().events.push_back("s " + std::to_string(ms));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The port-access layer of the unit tests: port writes and sleeps are logged
+// as events instead of reaching a port or a clock, so tests see every write and
+// every wait without sleeping.
+namespace fakeport {
+
+// "w ff" for a one-byte write of 0xFF to the data register, "s 15" for a
+// 15 ms sleep; a write to any other address or size says so.
+std::vector<std::string>& events();
+void clearEvents();
+
+// How many times InitializeWinIo ran, and what it will answer next.
+int initialisations();
+void setInitialisationResult(bool succeeds, const std::string& failure = "");
+
+} // namespace fakeport

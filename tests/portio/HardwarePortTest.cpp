@@ -1,0 +1,226 @@
+#include "HardwarePort.h"
+#include "RecordingSystemCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+constexpr std::uint16_t kDataRegister = 0x378;
+
+const Calls kClaimParport0 = {
+    "open /dev/parport0 O_RDWR|O_CLOEXEC",
+    "flock LOCK_EX|LOCK_NB",
+    "ioctl PPCLAIM",
+    "ioctl PPDATADIR 0",
+};
+const Calls kReleaseDevice = {"ioctl PPRELEASE", "flock LOCK_UN", "close"};
+
+Calls concat(Calls first, const Calls& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+class HardwarePortTest : public testing::Test {
+protected:
+    RecordingSystemCalls system;
+    HardwarePort port{system, kDataRegister};
+};
+
+TEST_F(HardwarePortTest, ClaimsTheDiscoveredPortWritesLowBytesAndReleasesOnce)
+{
+    system.files["/proc/sys/dev/parport/parport0/base-addr"] = "632\t-1\n";
+    system.files["/proc/sys/dev/parport/parport1/base-addr"] = "888\t1912\n";
+
+    ASSERT_TRUE(port.open());
+    EXPECT_TRUE(port.failure().empty());
+    EXPECT_TRUE(port.write(kDataRegister, 0x1FB));
+    EXPECT_TRUE(port.write(kDataRegister, 0xFF));
+    port.close();
+    port.close();
+
+    EXPECT_EQ(system.calls, concat({"open /dev/parport1 O_RDWR|O_CLOEXEC",
+                                    "flock LOCK_EX|LOCK_NB",
+                                    "ioctl PPCLAIM",
+                                    "ioctl PPDATADIR 0",
+                                    "ioctl PPWDATA 0xfb",
+                                    "ioctl PPWDATA 0xff"},
+                                   kReleaseDevice));
+}
+
+TEST_F(HardwarePortTest, OpeningTwiceKeepsTheFirstClaim)
+{
+    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(port.open());
+    EXPECT_EQ(system.calls, kClaimParport0);
+}
+
+TEST_F(HardwarePortTest, WritesNothingBeforeOpenAfterCloseOrToOtherAddresses)
+{
+    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    ASSERT_TRUE(port.open());
+    EXPECT_FALSE(port.write(kDataRegister + 1, 0xFF));
+    port.close();
+    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+
+    EXPECT_EQ(system.calls, concat(kClaimParport0, kReleaseDevice));
+}
+
+TEST_F(HardwarePortTest, FailedWriteReportsFalseAndLeavesErrnoAlone)
+{
+    ASSERT_TRUE(port.open());
+    system.errors["ioctl PPWDATA 0xff"] = {EIO};
+    errno = EINTR;
+
+    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    EXPECT_EQ(errno, EINTR);
+}
+
+TEST_F(HardwarePortTest, PortInUseSaysOnceWhyItWaitsThenClaims)
+{
+    system.errors["flock LOCK_EX|LOCK_NB"] = {EWOULDBLOCK};
+
+    ASSERT_TRUE(port.open());
+
+    EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC",
+                                   "flock LOCK_EX|LOCK_NB",
+                                   "stderr: waiting for /dev/parport0, in use by another program",
+                                   "flock LOCK_EX",
+                                   "ioctl PPCLAIM",
+                                   "ioctl PPDATADIR 0"}));
+}
+
+TEST_F(HardwarePortTest, WaitInterruptedBySignalGoesOnWaiting)
+{
+    system.errors["flock LOCK_EX|LOCK_NB"] = {EWOULDBLOCK};
+    system.errors["flock LOCK_EX"] = {EINTR, EINTR};
+
+    ASSERT_TRUE(port.open());
+
+    EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC",
+                                   "flock LOCK_EX|LOCK_NB",
+                                   "stderr: waiting for /dev/parport0, in use by another program",
+                                   "flock LOCK_EX",
+                                   "flock LOCK_EX",
+                                   "flock LOCK_EX",
+                                   "ioctl PPCLAIM",
+                                   "ioctl PPDATADIR 0"}));
+}
+
+TEST_F(HardwarePortTest, DirectIoWritesOnlyItsOwnPortAndClosesOnce)
+{
+    system.errors["open /dev/parport0 O_RDWR|O_CLOEXEC"] = {ENOENT};
+
+    ASSERT_TRUE(port.open());
+    EXPECT_TRUE(port.write(kDataRegister, 0x1FB));
+    EXPECT_FALSE(port.write(kDataRegister + 2, 0xFF));
+    port.close();
+    port.close();
+    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+
+    EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC",
+                                   "ioperm 0x378 1 1",
+                                   "outb 0xfb 0x378",
+                                   "ioperm 0x378 1 0"}));
+}
+
+TEST_F(HardwarePortTest, SuccessfulRetryClearsTheEarlierFailure)
+{
+    system.errors["open /dev/parport0 O_RDWR|O_CLOEXEC"] = {EACCES};
+    system.errors["ioperm 0x378 1 1"] = {EPERM};
+    ASSERT_FALSE(port.open());
+    ASSERT_FALSE(port.failure().empty());
+
+    EXPECT_TRUE(port.open());
+    EXPECT_TRUE(port.failure().empty());
+}
+
+// One way of failing to take the ppdev port: the errno to inject, the calls
+// up to giving the device up, and the reason shown when direct I/O fails too.
+struct FailureCase {
+    const char* name;
+    const char* failingCall;
+    int error;
+    Calls ppdevCalls;
+    const char* reason;
+};
+
+void PrintTo(const FailureCase& failureCase, std::ostream* out)
+{
+    *out << failureCase.name;
+}
+
+class HardwarePortFailureTest : public testing::TestWithParam<FailureCase> {
+protected:
+    HardwarePortFailureTest() { system.errors[GetParam().failingCall] = {GetParam().error}; }
+
+    Calls expectedCalls() const { return concat(GetParam().ppdevCalls, {"ioperm 0x378 1 1"}); }
+
+    RecordingSystemCalls system;
+    HardwarePort port{system, kDataRegister};
+};
+
+TEST_P(HardwarePortFailureTest, GivesTheDeviceUpAndFallsBackToDirectIo)
+{
+    ASSERT_TRUE(port.open());
+    EXPECT_TRUE(port.failure().empty());
+    EXPECT_TRUE(port.write(kDataRegister, 0x1FB));
+
+    EXPECT_EQ(system.calls, concat(expectedCalls(), {"outb 0xfb 0x378"}));
+}
+
+TEST_P(HardwarePortFailureTest, ExplainsWhyWhenDirectIoFailsToo)
+{
+    system.errors["ioperm 0x378 1 1"] = {EPERM};
+
+    EXPECT_FALSE(port.open());
+    EXPECT_EQ(port.failure(), GetParam().reason);
+    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    port.close();
+
+    EXPECT_EQ(system.calls, expectedCalls());
+}
+
+const Calls kOpened = {"open /dev/parport0 O_RDWR|O_CLOEXEC"};
+const Calls kLocked = concat(kOpened, {"flock LOCK_EX|LOCK_NB"});
+const Calls kClaimed = concat(kLocked, {"ioctl PPCLAIM"});
+
+const FailureCase kFailureCases[] = {
+    {"NoDevice", "open /dev/parport0 O_RDWR|O_CLOEXEC", ENOENT, kOpened,
+     "cannot open /dev/parport0: No such file or directory; there is no such port: load the ppdev "
+     "module (sudo modprobe ppdev) and check that the PC has a built-in or PCI parallel port (USB "
+     "printer adapters cannot drive the data lines); direct I/O at port 0x378 failed too "
+     "(Operation not permitted, it needs root)"},
+    {"NoPermission", "open /dev/parport0 O_RDWR|O_CLOEXEC", EACCES, kOpened,
+     "cannot open /dev/parport0: Permission denied; add your user to group lp (sudo adduser $USER "
+     "lp) and log in again, or run as root; direct I/O at port 0x378 failed too (Operation not "
+     "permitted, it needs root)"},
+    {"LockRefused", "flock LOCK_EX|LOCK_NB", ENOLCK, concat(kLocked, {"close"}),
+     "cannot lock /dev/parport0: No locks available; direct I/O at port 0x378 failed too "
+     "(Operation not permitted, it needs root)"},
+    {"HeldByAnotherDriver", "ioctl PPCLAIM", EBUSY, concat(kClaimed, {"flock LOCK_UN", "close"}),
+     "cannot claim /dev/parport0: Device or resource busy; the port is held by another driver; "
+     "stop the program using it or unload that driver (for example sudo rmmod lp); direct I/O at "
+     "port 0x378 failed too (Operation not permitted, it needs root)"},
+    {"NoPortBehindDevice", "ioctl PPCLAIM", ENXIO, concat(kClaimed, {"flock LOCK_UN", "close"}),
+     "cannot claim /dev/parport0: No such device or address; there is no such port: load the "
+     "ppdev module (sudo modprobe ppdev) and check that the PC has a built-in or PCI parallel port "
+     "(USB printer adapters cannot drive the data lines); direct I/O at port 0x378 failed too "
+     "(Operation not permitted, it needs root)"},
+    {"DataLinesStayInputs", "ioctl PPDATADIR 0", EINVAL,
+     concat(kClaimed, {"ioctl PPDATADIR 0", "ioctl PPRELEASE", "flock LOCK_UN", "close"}),
+     "cannot drive the data lines of /dev/parport0: Invalid argument; direct I/O at port 0x378 "
+     "failed too (Operation not permitted, it needs root)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PpdevSteps, HardwarePortFailureTest, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

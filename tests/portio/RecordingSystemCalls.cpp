@@ -1,0 +1,116 @@
+#include "RecordingSystemCalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+// After sys/ioctl.h, whose _IO macros it uses.
+#include <linux/ppdev.h>
+
+namespace {
+
+std::string hex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+template <typename Key, std::size_t N>
+std::string nameOf(Key value, const std::pair<Key, const char*> (&names)[N])
+{
+    for (const auto& [key, name] : names) {
+        if (key == value)
+            return name;
+    }
+    return hex(static_cast<unsigned>(value));
+}
+
+const std::pair<int, const char*> kOpenFlags[] = {
+    {O_RDWR | O_CLOEXEC, "O_RDWR|O_CLOEXEC"},
+};
+
+const std::pair<int, const char*> kLockOperations[] = {
+    {LOCK_EX | LOCK_NB, "LOCK_EX|LOCK_NB"},
+    {LOCK_EX, "LOCK_EX"},
+    {LOCK_UN, "LOCK_UN"},
+};
+
+const std::pair<unsigned long, const char*> kRequests[] = {
+    {PPCLAIM, "PPCLAIM"},
+    {PPRELEASE, "PPRELEASE"},
+    {PPDATADIR, "PPDATADIR"},
+    {PPWDATA, "PPWDATA"},
+};
+
+std::string argumentOf(unsigned long request, const void* argument)
+{
+    if (request == PPDATADIR)
+        return " " + std::to_string(*static_cast<const int*>(argument));
+    if (request == PPWDATA)
+        return " " + hex(*static_cast<const unsigned char*>(argument));
+    return argument ? " (unexpected argument)" : "";
+}
+
+} // namespace
+
+int RecordingSystemCalls::record(const std::string& call, int success)
+{
+    calls.push_back(call);
+    const auto queued = errors.find(call);
+    if (queued == errors.end() || queued->second.empty())
+        return success;
+    errno = queued->second.front();
+    queued->second.pop_front();
+    return -1;
+}
+
+std::string RecordingSystemCalls::onDevice(int fd, const std::string& call)
+{
+    return fd == kDeviceFd ? call : call + " on fd " + std::to_string(fd);
+}
+
+int RecordingSystemCalls::openFile(const char* path, int flags)
+{
+    return record("open " + std::string(path) + " " + nameOf(flags, kOpenFlags), kDeviceFd);
+}
+
+int RecordingSystemCalls::closeFile(int fd)
+{
+    return record(onDevice(fd, "close"));
+}
+
+int RecordingSystemCalls::flock(int fd, int operation)
+{
+    return record(onDevice(fd, "flock " + nameOf(operation, kLockOperations)));
+}
+
+int RecordingSystemCalls::ioctl(int fd, unsigned long request, void* argument)
+{
+    return record(onDevice(fd, "ioctl " + nameOf(request, kRequests) + argumentOf(request, argument)));
+}
+
+int RecordingSystemCalls::ioperm(unsigned long firstPort, unsigned long count, int enable)
+{
+    return record("ioperm " + hex(static_cast<unsigned>(firstPort)) + " " + std::to_string(count) + " "
+                  + std::to_string(enable));
+}
+
+void RecordingSystemCalls::outb(std::uint8_t value, std::uint16_t port)
+{
+    record("outb " + hex(value) + " " + hex(port));
+}
+
+std::optional<std::string> RecordingSystemCalls::readTextFile(const std::string& path)
+{
+    const auto file = files.find(path);
+    if (file == files.end())
+        return std::nullopt;
+    return file->second;
+}
+
+void RecordingSystemCalls::writeStandardError(const std::string& line)
+{
+    record("stderr: " + line);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SystemCalls.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+// Records every call as one line of text ("ioctl PPWDATA 0xfb") and fails a
+// call when the test queued an errno for exactly that line; each queued errno
+// fails one call.
+class RecordingSystemCalls final : public SystemCalls {
+public:
+    static constexpr int kDeviceFd = 7;
+
+    std::vector<std::string> calls;
+    std::map<std::string, std::deque<int>> errors;
+    std::map<std::string, std::string> files;
+
+    int openFile(const char* path, int flags) override;
+    int closeFile(int fd) override;
+    int flock(int fd, int operation) override;
+    int ioctl(int fd, unsigned long request, void* argument) override;
+    int ioperm(unsigned long firstPort, unsigned long count, int enable) override;
+    void outb(std::uint8_t value, std::uint16_t port) override;
+    std::optional<std::string> readTextFile(const std::string& path) override;
+    void writeStandardError(const std::string& line) override;
+
+private:
+    int record(const std::string& call, int success = 0);
+    static std::string onDevice(int fd, const std::string& call);
+};

@@ -1,0 +1,113 @@
+#include "CoreTestSupport.h"
+#include "Pmc10.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const wayBack = "PREV PREV PREV ENTER PREV ENTER PREV PREV PREV PREV  ENTER";
+const std::string channelWalk = codesOf("MENU×4 ENTER×2 NEXT×2");
+const std::string walkBack = "pause 500 " + codesOf("PREV×3 ENTER PREV ENTER PREV×4 ENTER");
+const std::string startPedal1 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×4 ENTER");
+const std::string startPedal2 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×5 ENTER");
+const std::string endPedal1 = codesOf("PREV×5 ENTER PREV×8 ENTER PREV×4 ENTER");
+const std::string endPedal2 = codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER");
+
+struct Outcome {
+    std::string keys;
+    std::string output;
+    std::string errors;
+};
+
+template <typename Procedure>
+Outcome run(Procedure procedure, const std::string& input = "")
+{
+    Pmc10* device = Pmc10::instance();
+    fakeport::clearEvents();
+    InputFeed feed(input);
+    StreamCapture output(std::cout);
+    StreamCapture errors(std::cerr);
+    procedure(*device);
+    return {strokes(fakeport::events()), output.text(), errors.text()};
+}
+
+struct ChannelCase {
+    std::int32_t channel;
+    const char* digits;
+};
+
+class Channel : public ::testing::TestWithParam<ChannelCase> {};
+
+TEST_P(Channel, WalksToTheChannelPageTypesItAndWalksBack)
+{
+    const Outcome result = run([](Pmc10& device) { device.setPmc10Channel(GetParam().channel); });
+    EXPECT_EQ(result.keys, channelWalk + " " + codesOf(GetParam().digits) + " " + walkBack);
+    EXPECT_EQ(result.output, wayBack);
+    EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Valid, Channel,
+                         ::testing::Values(ChannelCase{1, "1"}, ChannelCase{7, "7"}, ChannelCase{9, "9"},
+                                           ChannelCase{10, "1 0"}, ChannelCase{16, "1 6"}));
+
+TEST(ChannelOutOfRange, IsReportedAndPressesNothing)
+{
+    for (std::int32_t channel : {0, 17, -1}) {
+        const Outcome result = run([channel](Pmc10& device) { device.setPmc10Channel(channel); });
+        EXPECT_EQ(result.keys, "");
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors,
+                  "Pmc10::setPmc10Channel called with invalid channel : <" + std::to_string(channel) + ">\n");
+    }
+}
+
+TEST(PedalSteps, StartAndEndWalkForEachPedal)
+{
+    EXPECT_EQ(run([](Pmc10& d) { d.startCalibratePedal(1); }).keys, startPedal1);
+    EXPECT_EQ(run([](Pmc10& d) { d.startCalibratePedal(2); }).keys, startPedal2);
+    EXPECT_EQ(run([](Pmc10& d) { d.endCalibratePedal(1); }).keys, endPedal1);
+    EXPECT_EQ(run([](Pmc10& d) { d.endCalibratePedal(2); }).keys, endPedal2);
+}
+
+TEST(PedalSteps, InvalidPedalIsReportedByEveryProcedure)
+{
+    using Procedure = void (Pmc10::*)(std::int32_t);
+    for (Procedure procedure : {&Pmc10::startCalibratePedal, &Pmc10::endCalibratePedal, &Pmc10::calibratePedal}) {
+        for (std::int32_t pedal : {0, 3}) {
+            const Outcome result = run([&](Pmc10& device) { (device.*procedure)(pedal); }, "ok\nok\n");
+            EXPECT_EQ(result.keys, "");
+            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors,
+                      "Pmc10::calibratePedal called with invalid pedal : <" + std::to_string(pedal) + ">\n");
+        }
+    }
+}
+
+const char* const dialogue = "Place pedal 1 down, then\n"
+                             "type \"ok\" followed by return key when done.\n"
+                             "Place pedal 1 up, then\n"
+                             "type \"ok\" followed by return key when done.\n"
+                             "done.\n";
+
+TEST(CalibrationDialogue, AnyWordConfirmsEachPosition)
+{
+    for (const char* input : {"ok\nok\n", "\n\n  x\ny\n", ""}) {
+        const Outcome result = run([](Pmc10& device) { device.calibratePedal(1); }, input);
+        EXPECT_EQ(result.keys, startPedal1 + " f3 f3 " + endPedal1) << "input: " << input;
+        EXPECT_EQ(result.output, dialogue);
+        EXPECT_EQ(result.errors, "");
+    }
+}
+
+TEST(CalibrationDialogue, ReadsOneWordPerPosition)
+{
+    Pmc10* device = Pmc10::instance();
+    InputFeed feed("one two three\n");
+    StreamCapture output(std::cout);
+    device->calibratePedal(2);
+    std::string rest;
+    std::cin >> rest;
+    EXPECT_EQ(rest, "three");
+}
+
+} // namespace
