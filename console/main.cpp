@@ -2,6 +2,7 @@
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
+#include "InterruptGuard.h"
 #include "Pmc10.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
@@ -35,6 +36,7 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 
 int main(int argc, char* argv[])
 {
+    leavePortIdleOnInterrupt();
     const CommandLine commandLine(argc, argv);
     if (commandLine.arguments().empty()) {
         printUsage(commandLine.programName());
