@@ -1,12 +1,14 @@
 #pragma once
 
+#include "PortAccess.h"
+
 #include <cstdint>
 #include <string>
 
 // The data register of the first parallel port, reached through the port-access layer.
 class ParallelPort {
 public:
-    static constexpr std::uint16_t address = 0x378;
+    static constexpr std::uint16_t address = dataRegisterAddress;
 
     ParallelPort();
     ~ParallelPort();

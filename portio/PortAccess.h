@@ -8,6 +8,9 @@
 // simulated one for dry runs, or the fakes of the unit tests. The core is the
 // same in all of them.
 
+// The data register of the first parallel port (LPT1), where the cable is.
+constexpr std::uint16_t dataRegisterAddress = 0x378;
+
 // Opens port access. True when the data register can be written.
 bool InitializeWinIo();
 

@@ -4,11 +4,8 @@
 
 namespace {
 
-// The data register of the first parallel port (LPT1).
-constexpr std::uint16_t kDataRegister = 0x378;
-
 LinuxSystemCalls linuxCalls;
-HardwarePort port(linuxCalls, kDataRegister);
+HardwarePort port(linuxCalls, dataRegisterAddress);
 
 } // namespace
 

@@ -1,0 +1,236 @@
+#include "KeyWords.h"
+#include "ProgramRun.h"
+#include "Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <thread>
+
+namespace {
+
+const std::string keysend = KEYSEND_SIM_PATH;
+const std::string expectedDir = EXPECTED_DIR;
+
+constexpr long long holdMicros = 15000;
+constexpr long long pauseMicros = 500000;
+
+const std::string wayBackText = "PREV PREV PREV ENTER PREV ENTER PREV PREV PREV PREV  ENTER";
+const std::string channelWalk = codesOf("MENU×4 ENTER×2 NEXT×2");
+const std::string channelWalkBack = "pause " + codesOf("PREV×3 ENTER PREV ENTER PREV×4 ENTER");
+const std::string startPedal1 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×4 ENTER");
+const std::string startPedal2 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×5 ENTER");
+const std::string endPedal1 = codesOf("PREV×5 ENTER PREV×8 ENTER PREV×4 ENTER");
+const std::string dialogue = "Place pedal 1 down, then\n"
+                             "type \"ok\" followed by return key when done.\n"
+                             "Place pedal 1 up, then\n"
+                             "type \"ok\" followed by return key when done.\n"
+                             "done.\n";
+
+std::string warning(const std::string& word)
+{
+    return "WARNING: unknown command: <" + word + ">\n";
+}
+
+std::string expectedFile(const std::string& name)
+{
+    return readFile(expectedDir + "/" + name);
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> input;
+    int status;
+    std::string output;
+    std::string errors;
+    std::string strokes;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Runs keysend-sim with a trace file and checks everything a user would see.
+class Keysend : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Keysend, RunsAsAUserSeesIt)
+{
+    const Case& c = GetParam();
+    ScratchDirectory scratch;
+    const std::string trace = scratch.path("trace");
+    const ProgramResult result =
+        runProgram({keysend, c.arguments, {{"PMC10_SIM_TRACE", trace}}, c.input});
+
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, c.errors);
+    const std::vector<PortWrite> writes = parseTrace(readFile(trace));
+    EXPECT_EQ(strokesOf(writes), c.strokes);
+    EXPECT_EQ(shortestIntervalFault(writes, holdMicros, pauseMicros), "");
+}
+
+const Case sendingCases[] = {
+    {"KeyWordsInOrder", {"menu", "next", "enter"}, "", 0, "", "", "fb fb f3"},
+    {"HexBytes", {"0xfb", "0XF7", "0x05", "0x1fb"}, "", 0, "", "", "fb f7 05 fb"},
+    {"UnknownWordsAreWarnedAboutAndSkipped", {"foo", "menu", "0x00", "0X"}, "", 0, "",
+     warning("FOO") + warning("0X00") + warning("0X"), "fb"},
+    {"QuotedWordsAreOneWord", {"menu next"}, "", 0, "", warning("MENU NEXT"), ""},
+    {"CompoundWord", {"editpatchname"}, "", 0, "", "", codesOf("MENU ENTER NEXT")},
+    {"DeepestCompoundWord", {"ENDCALIBRATEPEDAL2"}, "", 0, "", "", codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER")},
+    {"DoubledBlankInExpansion", {"endmididatadumpcomplete"}, "", 0, "", "",
+     codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")},
+    {"NoPedal3Words", {"setupexprpedl3enter", "endcalibratepedal3"}, "", 0, "",
+     warning("SETUPEXPRPEDL3ENTER") + warning("ENDCALIBRATEPEDAL3"), ""},
+    {"RecordAndWalkBack", {"r", "editpatchname"}, "", 0, "", "",
+     codesOf("MENU ENTER NEXT") + " pause " + codesOf("PREV PREV ENTER PREV ENTER")},
+    {"RecordOneKey", {"r", "menu"}, "", 0, "", "", "fb pause " + codesOf("PREV ENTER")},
+    {"RecordAndDisplay", {"Rd", "menu"}, "", 0, "PREV  ENTER", "", "fb pause " + codesOf("PREV ENTER")},
+    {"RecordNothing", {"r"}, "", 0, "", "", "pause f3"},
+    {"RecordPrefixOnlyFirst", {"menu", "r"}, "", 0, "", warning("R"), "fb"},
+    {"SpecialWordLaterIsAWord", {"menu", "cable"}, "", 0, "", warning("CABLE"), "fb"},
+    {"NearlySpecialWords", {"cables", "command"}, "", 0, "", warning("CABLES") + warning("COMMAND"), ""},
+};
+INSTANTIATE_TEST_SUITE_P(Sending, Keysend, ::testing::ValuesIn(sendingCases),
+                         [](const auto& info) { return info.param.name; });
+
+const Case specialCases[] = {
+    {"Commands", {"commands", "extra"}, "", 0, expectedFile("commands.txt"), "", ""},
+    {"Cable", {"Cable"}, "", 0, expectedFile("cable.txt"), "", ""},
+    {"Channel5", {"pmcchannel", "5"}, "", 0, "PMCCHANNEL 5\n" + wayBackText, "",
+     channelWalk + " " + codesOf("5") + " " + channelWalkBack},
+    {"Channel16", {"PMCCHANNEL", "16", "ignored"}, "", 0, "PMCCHANNEL 16\n" + wayBackText, "",
+     channelWalk + " " + codesOf("1 6") + " " + channelWalkBack},
+    {"ChannelReadsLeadingNumber", {"pmcchannel", "12abc"}, "", 0, "PMCCHANNEL 12\n" + wayBackText, "",
+     channelWalk + " " + codesOf("1 2") + " " + channelWalkBack},
+    {"ChannelZero", {"pmcchannel", "0"}, "", 0, "PMCCHANNEL 0\n",
+     "Pmc10::setPmc10Channel called with invalid channel : <0>\n", ""},
+    {"ChannelNotANumber", {"pmcchannel", "abc"}, "", 0, "PMCCHANNEL 0\n",
+     "Pmc10::setPmc10Channel called with invalid channel : <0>\n", ""},
+    {"ChannelTooHigh", {"pmcchannel", "17"}, "", 0, "PMCCHANNEL 17\n",
+     "Pmc10::setPmc10Channel called with invalid channel : <17>\n", ""},
+    {"ChannelMissing", {"pmcchannel"}, "", 2, "",
+     "keysend-sim: pmcchannel needs a channel number from 1 to 16 as its second argument\n", ""},
+    {"Calibrate", {"calibratepedal", "1"}, "ok\nok\n", 0, dialogue, "", startPedal1 + " f3 f3 " + endPedal1},
+    {"CalibrateSkipsEmptyLines", {"calibratepedal", "1"}, "\nok\n\nx\n", 0, dialogue, "",
+     startPedal1 + " f3 f3 " + endPedal1},
+    {"CalibrateWithInputClosed", {"calibratepedal", "1"}, std::nullopt, 0, dialogue, "",
+     startPedal1 + " f3 f3 " + endPedal1},
+    {"CalibratePedal3", {"calibratepedal", "3"}, "ok\nok\n", 0, "",
+     "Pmc10::calibratePedal called with invalid pedal : <3>\n", ""},
+    {"CalibrateMissing", {"calibratepedal"}, "", 2, "",
+     "keysend-sim: calibratepedal needs a pedal number, 1 or 2 as its second argument\n", ""},
+    {"StartCalibration", {"startcalibratepedal", "2"}, "", 0, "", "", startPedal2},
+    {"StartCalibrationMissing", {"StartCalibratePedal"}, "", 2, "",
+     "keysend-sim: StartCalibratePedal needs a pedal number, 1 or 2 as its second argument\n", ""},
+};
+INSTANTIATE_TEST_SUITE_P(SpecialWords, Keysend, ::testing::ValuesIn(specialCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(KeysendUsage, WithoutArgumentsPrintsUsageAndTouchesNoPort)
+{
+    ScratchDirectory scratch;
+    const ProgramResult result = runProgram({keysend, {}, {{"PMC10_SIM_TRACE", scratch.path("trace")}}, ""});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, std::regex_replace(expectedFile("usage.txt"), std::regex("@PROGRAM@"), keysend));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(readFile(scratch.path("trace")), "");
+}
+
+struct PortDownCase {
+    std::vector<std::string> arguments;
+    int status;
+    bool listing;
+};
+
+void PrintTo(const PortDownCase& c, std::ostream* os)
+{
+    for (const std::string& argument : c.arguments)
+        *os << argument << ' ';
+}
+
+class KeysendWithoutPort : public ::testing::TestWithParam<PortDownCase> {};
+
+TEST_P(KeysendWithoutPort, ReportsTheFailureWhereKeysWouldBePressed)
+{
+    const PortDownCase& c = GetParam();
+    ScratchDirectory scratch;
+    const ProgramResult result = runProgram(
+        {keysend, c.arguments, {{"PMC10_SIM_FAIL", "1"}, {"PMC10_SIM_TRACE", scratch.path("trace")}}, ""});
+    EXPECT_EQ(result.status, c.status);
+    if (c.listing) {
+        EXPECT_EQ(result.output, expectedFile("commands.txt"));
+        EXPECT_EQ(result.errors, "");
+    } else {
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "Error during initialization of WinIo.\n"
+                                 "keysend-sim: the simulated port was told to fail (PMC10_SIM_FAIL=1)\n");
+    }
+    EXPECT_EQ(readFile(scratch.path("trace")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, KeysendWithoutPort,
+                         ::testing::Values(PortDownCase{{"menu"}, 1, false}, PortDownCase{{"r", "menu"}, 1, false},
+                                           PortDownCase{{"commands"}, 0, true},
+                                           PortDownCase{{"pmcchannel", "5"}, 1, false},
+                                           PortDownCase{{"calibratepedal", "1"}, 1, false},
+                                           PortDownCase{{"startcalibratepedal", "1"}, 1, false}));
+
+TEST(KeysendTrace, GoesToStandardErrorWithoutATraceFile)
+{
+    const ProgramResult result = runProgram({keysend, {"menu"}, {}, ""});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    const std::regex line("[0-9]+ 0x378 0x[0-9a-f]{2}\n");
+    std::string lines = result.errors;
+    int count = 0;
+    for (std::smatch match; std::regex_search(lines, match, line) && match.position() == 0; lines = match.suffix())
+        ++count;
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(lines, "");
+    EXPECT_EQ(strokesOf(parseTrace(result.errors)), "fb");
+}
+
+struct InterruptCase {
+    int signalNumber;
+    int status;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os)
+{
+    *os << "signal " << c.signalNumber;
+}
+
+class KeysendInterrupted : public ::testing::TestWithParam<InterruptCase> {};
+
+// An interrupt in the middle of a compound command must not leave a key held.
+TEST_P(KeysendInterrupted, LeavesThePortIdle)
+{
+    ScratchDirectory scratch;
+    const std::string trace = scratch.path("trace");
+    RunningProgram running({keysend, {"exitmiscsetup"}, {{"PMC10_SIM_TRACE", trace}}, ""});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Wait until a key is held: the code has been written, its release not yet.
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<PortWrite> writes = parseTrace(readFile(trace));
+        if (writes.size() >= 20 && writes.back().value != 0xFF)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    running.signal(GetParam().signalNumber);
+    const ProgramResult result = running.finish();
+
+    EXPECT_EQ(result.status, GetParam().status);
+    const std::vector<PortWrite> writes = parseTrace(readFile(trace));
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back().value, 0xFFu);
+    EXPECT_LT(writes.size(), 19u * 6u) << "the command ran to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KeysendInterrupted,
+                         ::testing::Values(InterruptCase{SIGINT, 130}, InterruptCase{SIGTERM, 143},
+                                           InterruptCase{SIGHUP, 129}));
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The simulated port's trace: one "<microseconds> 0x378 0x<byte>" line a write.
+struct PortWrite {
+    long long micros;
+    unsigned address;
+    unsigned value;
+};
+
+std::vector<PortWrite> parseTrace(const std::string& text);
+
+// The writes read as key strokes, in the form "fb f3 pause fb": each stroke
+// (ff, code, ff, ff, ff, ff) becomes its code; a long gap before a stroke
+// (counted from initialisation for the first one) shows as "pause"; writes
+// that form no stroke show as "?<byte>".
+std::string strokesOf(const std::vector<PortWrite>& writes);
+
+// Every hold and rest lasts at least holdMicros and every pause at least
+// pauseMicros; gives a description of the first interval that is too short.
+std::string shortestIntervalFault(const std::vector<PortWrite>& writes, long long holdMicros,
+                                  long long pauseMicros);
