@@ -1,0 +1,21 @@
+#include "AboutText.h"
+
+const char* const aboutText =
+    "Fennowick\n"
+    "For details see the README of keysend and keypanel.\n"
+    "\n"
+    "Written by the keysend and keypanel developers, with FLTK and Linux ppdev.\n"
+    "Questions/Comments: see the README of keysend and keypanel\n"
+    "Manual page: keypanel(1)\n"
+    "\n"
+    "Many thanks to:\n"
+    "- those who worked out the first cable from the parallel port to the PMC10\n"
+    "- those who tested the console program keysend before this window existed\n"
+    "- the makers of the PMC10 programmer unit, whose face the panel picture shows\n"
+    "- the PMC10 user group and its message archives\n"
+    "- the authors of other PMC10 tools\n"
+    "\n"
+    "\n"
+    "The WinIO license allows to redistribute binary versions of WinIO.dll and drivers.\n"
+    "However, these components may only be used in conjunction with this programmer software.\n"
+    "For any other use, obtain WinIo from its maker; on Linux keypanel needs no WinIo.\n";

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CallbackHolder.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <iterator>
+
+// Guides the user through calibrating an expression pedal: the PMC10 is on
+// the pedal's calibration page, and each click on the button takes one pedal
+// position with ENTER. After the last one the window closes and the PMC10 is
+// walked back.
+class CalibrationWindow : public Fl_Double_Window {
+public:
+    CalibrationWindow();
+
+    // Starts over for the given pedal, whatever step the window was at.
+    void start(int pedal);
+    void updatePrompt();
+    void clicked();
+
+private:
+    // One prompt per click, in order; '%' stands for the pedal number.
+    static constexpr const char* calibrationPrompts[] = {
+        "Press pedal % down then click me",
+        "Press pedal % up then click me",
+    };
+    static constexpr int promptCount = static_cast<int>(std::size(calibrationPrompts));
+
+    int pedal = 0;
+    int step = 0; // clicks taken in this calibration
+    Fl_Button* button;
+    CallbackHolder callbacks;
+};
+
+// The menu callback of the pedal items; the user data points to the pedal
+// number. Opens the one calibration window and walks the PMC10 to the page.
+void calibrate_cb(Fl_Widget* widget, void* pedal);

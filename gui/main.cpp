@@ -1,0 +1,9 @@
+#include "InterruptGuard.h"
+#include "PanelApp.h"
+
+int main()
+{
+    leavePortIdleOnInterrupt();
+    PanelApp app;
+    return app.run();
+}

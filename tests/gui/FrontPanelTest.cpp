@@ -1,0 +1,154 @@
+#include "CoreTestSupport.h"
+#include "FrontPanel.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Window.H>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main window with its panel, built as the program builds it but never shown.
+class FrontPanelTest : public ::testing::Test {
+protected:
+    FrontPanelTest()
+    {
+        window.end();
+        fakeport::clearEvents();
+    }
+
+    // Click positions are main-window coordinates: the picture starts 30 lower.
+    void click(int pictureX, int pictureY) { drag(pictureX, pictureY, pictureX, pictureY); }
+    void drag(int fromX, int fromY, int toX, int toY)
+    {
+        panel.onPress(fromX, fromY + menuHeight);
+        panel.onRelease(toX, toY + menuHeight);
+    }
+
+    StreamCapture output{std::cout};
+    Fl_Window window{1, 1};
+    FrontPanel panel;
+};
+
+TEST_F(FrontPanelTest, PrintsTheStatusLineAndBuildsTheMenuBarBesideItself)
+{
+    EXPECT_EQ(output.text(), "WinIo initialization ok.\n");
+    ASSERT_EQ(window.children(), 2);
+    EXPECT_EQ(window.child(0), &panel);
+    auto* menuBar = dynamic_cast<Fl_Menu_Bar*>(window.child(1));
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(menuBar->x(), 0);
+    EXPECT_EQ(menuBar->y(), 0);
+    EXPECT_EQ(menuBar->w(), 640);
+    EXPECT_EQ(menuBar->h(), 30);
+    EXPECT_EQ(menuBar->label(), nullptr);
+}
+
+TEST_F(FrontPanelTest, LoadPictureTakesThePicturesSizeAndKeepsThePosition)
+{
+    panel.position(0, menuHeight);
+    EXPECT_EQ(panel.image(), nullptr);
+    panel.loadPicture();
+    ASSERT_NE(panel.image(), nullptr);
+    EXPECT_EQ(panel.image()->w(), 300);
+    EXPECT_EQ(panel.image()->h(), 425);
+    EXPECT_EQ(panel.w(), 300);
+    EXPECT_EQ(panel.h(), 425);
+    EXPECT_EQ(panel.y(), menuHeight);
+    EXPECT_EQ(panel.box(), FL_NO_BOX);
+}
+
+TEST_F(FrontPanelTest, FillsOneAreaPerKeyIdentifiedByColumnAndRow)
+{
+    const std::map<int, std::string> expected = {
+        {0, "SET"},  {10, "MENU"}, {20, "ENTER"},
+        {1, "BANK"}, {11, "SEND"}, {21, "0"},
+        {2, "1"},    {12, "2"},    {22, "3"},
+        {3, "4"},    {13, "5"},    {23, "6"},
+        {4, "7"},    {14, "8"},    {24, "9"},
+    };
+    EXPECT_EQ(panel.areas(), expected);
+}
+
+TEST_F(FrontPanelTest, PictureCoordinatesAreTheWindowsLessTheMenuStrip)
+{
+    panel.position(0, 100); // the offset is fixed, not the panel's position
+    const FrontPanel::Point point = FrontPanel::toPictureCoords(17, 45);
+    EXPECT_EQ(point.x, 17);
+    EXPECT_EQ(point.y, 15);
+}
+
+struct KeyAtCase {
+    int x;
+    int y;
+    const char* word;
+};
+
+class KeyAt : public FrontPanelTest, public ::testing::WithParamInterface<KeyAtCase> {};
+
+TEST_P(KeyAt, FindsTheKeyOfTheTruncatedGrid)
+{
+    EXPECT_EQ(panel.keyAt(GetParam().x, GetParam().y), GetParam().word) << GetParam().x << "," << GetParam().y;
+}
+
+// Corners of every area, the margins the truncation adds, and points just outside.
+INSTANTIATE_TEST_SUITE_P(
+    Areas, KeyAt,
+    ::testing::Values(KeyAtCase{10, 120, "SET"}, KeyAtCase{130, 70, "MENU"}, KeyAtCase{260, 120, ""},
+                      KeyAtCase{130, 310, ""},
+                      KeyAtCase{0, 63, "SET"}, KeyAtCase{115, 141, "SET"}, KeyAtCase{116, 63, "MENU"},
+                      KeyAtCase{183, 141, "MENU"}, KeyAtCase{184, 63, "ENTER"}, KeyAtCase{251, 141, "ENTER"},
+                      KeyAtCase{0, 142, "BANK"}, KeyAtCase{115, 181, "BANK"}, KeyAtCase{116, 142, "SEND"},
+                      KeyAtCase{183, 181, "SEND"}, KeyAtCase{184, 142, "0"}, KeyAtCase{251, 181, "0"},
+                      KeyAtCase{0, 182, "1"}, KeyAtCase{150, 200, "2"}, KeyAtCase{251, 221, "3"},
+                      KeyAtCase{0, 222, "4"}, KeyAtCase{150, 240, "5"}, KeyAtCase{251, 261, "6"},
+                      KeyAtCase{0, 262, "7"}, KeyAtCase{150, 280, "8"}, KeyAtCase{251, 301, "9"},
+                      KeyAtCase{0, 62, ""}, KeyAtCase{251, 62, ""}, KeyAtCase{252, 63, ""}, KeyAtCase{252, 301, ""},
+                      KeyAtCase{0, 302, ""}, KeyAtCase{251, 302, ""}, KeyAtCase{299, 0, ""},
+                      KeyAtCase{299, 424, ""}, KeyAtCase{0, 0, ""}, KeyAtCase{150, -15, ""},
+                      KeyAtCase{-30, 120, ""}));
+
+TEST_F(FrontPanelTest, AClickOnAKeyPrintsItsWordAndPressesItOnRelease)
+{
+    panel.onPress(220, 120 + menuHeight);
+    EXPECT_EQ(strokes(fakeport::events()), "");
+    panel.onRelease(220, 120 + menuHeight);
+    EXPECT_EQ(output.text(), "WinIo initialization ok.\nENTER\n");
+    EXPECT_EQ(strokes(fakeport::events()), codesOf("ENTER"));
+}
+
+TEST_F(FrontPanelTest, PressAndReleaseOnDifferentPlacesSendNothing)
+{
+    drag(82, 202, 150, 202);   // from 1 onto 2
+    drag(260, 120, 150, 242);  // from outside onto 5
+    click(260, 120);
+    click(130, 310);
+    panel.onRelease(150, 242 + menuHeight); // a release without a press on a key
+    EXPECT_EQ(output.text(), "WinIo initialization ok.\n");
+    EXPECT_EQ(strokes(fakeport::events()), "");
+}
+
+TEST_F(FrontPanelTest, ANewPressReplacesOneWhoseReleaseWentElsewhere)
+{
+    panel.onPress(82, 202 + menuHeight); // 1, released outside the panel, unseen
+    click(150, 282);                     // 8
+    click(150, 282);
+    EXPECT_EQ(output.text(), "WinIo initialization ok.\n8\n8\n");
+    EXPECT_EQ(strokes(fakeport::events()), codesOf("8×2"));
+}
+
+TEST_F(FrontPanelTest, HandleWatchesPressAndReleaseButNeverClaimsAnEvent)
+{
+    Fl::e_x = 10;
+    Fl::e_y = 120 + menuHeight;
+    EXPECT_EQ(panel.handle(FL_PUSH), 0);
+    EXPECT_EQ(panel.handle(FL_DRAG), 0);
+    EXPECT_EQ(panel.handle(FL_RELEASE), 0);
+    for (int event : {FL_ENTER, FL_MOVE, FL_LEAVE, FL_FOCUS, FL_KEYBOARD, FL_SHORTCUT})
+        EXPECT_EQ(panel.handle(event), 0) << "event " << event;
+    EXPECT_EQ(output.text(), "WinIo initialization ok.\nSET\n");
+    EXPECT_EQ(strokes(fakeport::events()), codesOf("SET"));
+}
+
+} // namespace

@@ -1,0 +1,652 @@
+#!/usr/bin/python3
+"""Uses keypanel-sim the way a person would, in a private X server.
+
+Each scenario starts its own Xvfb (no window manager), runs the program with
+the simulated port writing its trace to a file, clicks and types with xdotool,
+and reads back what the program printed and which key strokes it sent.
+
+    keypanel_gui_test.py --program PATH --picture XPM --artifacts DIR SCENARIO
+
+Needs Xvfb, xdotool and python3-xlib (tools/install-deps installs them).
+"""
+
+import argparse
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+from Xlib import X, display as xdisplay, error as xerror, protocol
+
+WAIT_SECONDS = 10.0       # for anything the program should do "at once"
+POLL_SECONDS = 0.02
+MENU_HEIGHT = 30          # the picture starts this far below the window's top
+MIN_KEY_TIME = 15000      # microseconds a key is held, and then rested
+
+# The port code of every key word, as the PMC10's remote socket expects it.
+KEY_CODES = {
+    "SET": 0xF7, "MENU": 0xFB, "NEXT": 0xFB, "ENTER": 0xF3,
+    "BANK": 0xFD, "SEND": 0xF5, "PREV": 0xF5, "0": 0xF9,
+    "1": 0xF1, "2": 0xFE, "3": 0xF6, "4": 0xFA, "5": 0xF2,
+    "6": 0xFC, "7": 0xF4, "8": 0xF8, "9": 0xF0,
+}
+
+# The fifteen keys of the picture, row by row: a click in the middle of a cell.
+PANEL_ROWS = [["SET", "MENU", "ENTER"], ["BANK", "SEND", "0"],
+              ["1", "2", "3"], ["4", "5", "6"], ["7", "8", "9"]]
+GRID_LEFT, GRID_TOP, COLUMN_WIDTH, ROW_HEIGHT = 48, 102, 68, 40
+
+
+def cell_centre(word):
+    for row, words in enumerate(PANEL_ROWS):
+        if word in words:
+            column = words.index(word)
+            return (GRID_LEFT + column * COLUMN_WIDTH + COLUMN_WIDTH // 2,
+                    GRID_TOP + row * ROW_HEIGHT + ROW_HEIGHT // 2)
+    raise ValueError(word)
+
+
+def codes(walk):
+    """'MENU*4 ENTER' -> the port codes of those key strokes."""
+    result = []
+    for word in walk.split():
+        name, _, times = word.partition("*")
+        result += [KEY_CODES[name]] * int(times or 1)
+    return result
+
+
+# What the procedures send, written as the key walks through the PMC10's menus.
+CHANNEL_WALK = codes("MENU*4 ENTER*2 NEXT*2")
+WALK_BACK = codes("PREV*3 ENTER PREV ENTER PREV*4 ENTER")
+WAY_BACK_TEXT = "PREV PREV PREV ENTER PREV ENTER PREV PREV PREV PREV  ENTER"
+RETURN_PAUSE = 500000     # microseconds before the walk back
+DUMP_START = codes("MENU*4 ENTER*2 NEXT*5 ENTER*2")
+DUMP_RETURN = codes("PREV*6 ENTER PREV ENTER PREV*4 ENTER")
+PEDAL_START = {1: codes("MENU*4 ENTER NEXT*7 ENTER NEXT*4 ENTER"),
+               2: codes("MENU*4 ENTER NEXT*7 ENTER NEXT*5 ENTER")}
+PEDAL_END = {1: codes("PREV*5 ENTER PREV*8 ENTER PREV*4 ENTER"),
+             2: codes("PREV*6 ENTER PREV*8 ENTER PREV*4 ENTER")}
+
+# Menu paths: the title's x on the menu bar, then (item index, items at that level).
+TITLE_FILE_X, TITLE_COMPOUND_X = 20, 100
+MENU_ABOUT = (TITLE_FILE_X, [(0, 2)])
+MENU_PEDAL = {1: (TITLE_COMPOUND_X, [(1, 4), (0, 2)]),
+              2: (TITLE_COMPOUND_X, [(1, 4), (1, 2)])}
+
+CALIBRATION_BUTTON = (55 + 270 // 2, 67 + 93 // 2)
+CALIBRATION_PLACE = (420, 0)   # dragged aside so that it covers no menu
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def check_equal(actual, expected, what):
+    check(actual == expected, f"{what}:\n  expected {expected!r}\n  got      {actual!r}")
+
+
+def wait_for(produce, accept, what):
+    """Polls produce() until accept() takes its value, and returns that value."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        value = produce()
+        if accept(value):
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"timed out after {WAIT_SECONDS} s waiting for {what}")
+        time.sleep(POLL_SECONDS)
+
+
+def wait_until(condition, what):
+    """Polls condition() until it gives a true value, which it returns."""
+    return wait_for(condition, bool, what)
+
+
+def die_with_parent():
+    """Runs in each child: it gets SIGTERM when this script ends in any way."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    pr_set_pdeathsig = 1
+    libc.prctl(pr_set_pdeathsig, signal.SIGTERM)
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class XServer:
+    """A private Xvfb on a display number it picks itself."""
+
+    def __init__(self):
+        reader, writer = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE, preexec_fn=die_with_parent)
+        os.close(writer)
+        try:
+            number = self._read_display_number(reader)
+        except TestFailure:
+            stop(self.process)
+            raise
+        finally:
+            os.close(reader)
+        self.name = f":{number}"
+        self.display = xdisplay.Display(self.name)
+
+    def _read_display_number(self, reader):
+        text = b""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not text.endswith(b"\n"):
+            if not select.select([reader], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                raise TestFailure("Xvfb did not report its display in time")
+            chunk = os.read(reader, 64)
+            if not chunk:
+                raise TestFailure("Xvfb ended at start: " + self.process.stderr.read().decode(errors="replace"))
+            text += chunk
+        return int(text)
+
+    def close(self):
+        self.display.close()
+        stop(self.process)
+
+    # Windows, found and examined through Xlib.
+
+    def window(self, wid):
+        return self.display.create_resource_object("window", wid)
+
+    def is_shown(self, wid):
+        try:
+            return self.window(wid).get_attributes().map_state == X.IsViewable
+        except xerror.BadWindow:
+            return False
+
+    def size(self, wid):
+        geometry = self.window(wid).get_geometry()
+        return geometry.width, geometry.height
+
+    def top_windows(self, override_redirect):
+        """The shown children of the root window, bottom to top."""
+        found = []
+        for child in self.display.screen().root.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+                if attributes.map_state == X.IsViewable and bool(attributes.override_redirect) == override_redirect:
+                    geometry = child.get_geometry()
+                    found.append((child.id, geometry.x, geometry.y, geometry.width, geometry.height))
+            except xerror.BadWindow:
+                pass   # gone while we looked
+        return found
+
+    def close_request(self, wid):
+        """What a window manager's close box sends."""
+        window = self.window(wid)
+        atom = self.display.intern_atom
+        event = protocol.event.ClientMessage(
+            window=window, client_type=atom("WM_PROTOCOLS"),
+            data=(32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.display.flush()
+
+    def rgb_image(self, wid):
+        """The window's pixels as rows of RGB bytes."""
+        width, height = self.size(wid)
+        reply = self.window(wid).get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+        check(reply.depth == 24, f"expected a 24-bit visual, got depth {reply.depth}")
+        stride = len(reply.data) // height
+        rows = []
+        for y in range(height):
+            row = reply.data[y * stride:y * stride + 4 * width]
+            rgb = bytearray(3 * width)
+            rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+            rows.append(bytes(rgb))
+        return rows
+
+
+def colour_count(rows):
+    pixels = b"".join(rows)
+    return len({pixels[i:i + 3] for i in range(0, len(pixels), 3)})
+
+
+def write_png(path, rows):
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+    width, height = len(rows[0]) // 3, len(rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    pixels = zlib.compress(b"".join(b"\x00" + row for row in rows), 9)
+    with open(path, "wb") as png:
+        png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b""))
+
+
+def read_xpm(path):
+    """The picture the program compiles in, as rows of RGB bytes."""
+    rows = re.findall(r'"([^"]*)"', open(path).read())
+    width, height, colours, chars = map(int, rows[0].split()[:4])
+    palette = {}
+    for line in rows[1:1 + colours]:
+        key, value = line[:chars], line[chars:].split()[-1]
+        check(value.startswith("#") and len(value) == 7, f"unexpected XPM colour {value!r}")
+        palette[key] = bytes.fromhex(value[1:])
+    return [b"".join(palette[line[i:i + chars]] for i in range(0, width * chars, chars))
+            for line in rows[1 + colours:1 + colours + height]]
+
+
+class Stroke:
+    def __init__(self, writes):
+        times = [t for t, _ in writes]
+        self.code = writes[1][1]
+        self.start, self.end = times[0], times[5]
+        self.hold, self.rest = times[2] - times[1], times[5] - times[4]
+
+
+def read_strokes(path):
+    """The complete key strokes in the trace, each checked for form and timing.
+    A stroke is six writes: idle, the code, idle, idle, idle, idle, with the
+    hold between the code and the next write and the rest before the last."""
+    if not os.path.exists(path):
+        return []
+    writes = []
+    for line in open(path).read().splitlines(keepends=True):
+        if not line.endswith("\n"):
+            break   # still being written
+        micros, port, value = line.split()
+        check_equal(port, "0x378", "port address in the trace")
+        writes.append((int(micros), int(value, 16)))
+    strokes = []
+    for first in range(0, len(writes) - len(writes) % 6, 6):
+        group = writes[first:first + 6]
+        values = [v for _, v in group]
+        check(values[0] == 0xFF and values[1] != 0xFF and values[2:] == [0xFF] * 4,
+              f"trace writes {first + 1}-{first + 6} are not a key stroke: {[hex(v) for v in values]}")
+        stroke = Stroke(group)
+        check(stroke.hold >= MIN_KEY_TIME and stroke.rest >= MIN_KEY_TIME,
+              f"stroke {len(strokes) + 1} held {stroke.hold} us and rested {stroke.rest} us")
+        strokes.append(stroke)
+    return strokes
+
+
+class KeyPanel:
+    """One run of keypanel-sim, with readers for its output and its strokes."""
+
+    def __init__(self, server, program, workdir, run_name, extra_env):
+        self.server = server
+        self.name = run_name
+        self.trace_path = os.path.join(workdir, run_name + ".trace")
+        self.stdout_path = os.path.join(workdir, run_name + ".out")
+        self.stderr_path = os.path.join(workdir, run_name + ".err")
+        env = dict(os.environ, DISPLAY=server.name, PMC10_SIM_TRACE=self.trace_path)
+        env.pop("PMC10_SIM_FAIL", None)
+        env.update(extra_env)
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                                            stdout=out, stderr=err, preexec_fn=die_with_parent)
+        self.output_seen = 0
+        self.strokes_seen = 0
+        self.main = None
+
+    def report(self):
+        """What the run printed, for the failure message."""
+        return (f"--- {self.name}: standard output ---\n{self.output()}\n"
+                f"--- {self.name}: standard error ---\n{self.errors()}")
+
+    def xdotool(self, *arguments):
+        command = ["xdotool", *map(str, arguments)]
+        if subprocess.run(command, env=dict(os.environ, DISPLAY=self.server.name)).returncode != 0:
+            raise TestFailure("failed: " + " ".join(command))
+
+    def wait_for_window(self, title):
+        def search():
+            check(self.process.poll() is None, f"keypanel ended with {self.process.returncode} "
+                                               f"while waiting for window {title!r}")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                                   env=dict(os.environ, DISPLAY=self.server.name),
+                                   capture_output=True, text=True).stdout.split()
+            return int(found[0]) if found else None
+        return wait_until(search, f"window {title!r}")
+
+    def wait_until_hidden(self, wid, what):
+        wait_until(lambda: not self.server.is_shown(wid), f"{what} to close")
+
+    def wait_for_exit(self):
+        try:
+            return self.process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("keypanel did not end") from None
+
+    # Output and strokes are read from where the last check stopped.
+
+    def output(self):
+        return open(self.stdout_path, encoding="utf-8", errors="replace").read()
+
+    def errors(self):
+        return open(self.stderr_path, encoding="utf-8", errors="replace").read()
+
+    def expect_output(self, text, what):
+        end = self.output_seen + len(text)
+        wait_until(lambda: len(self.output()) >= end, f"output {text!r} ({what})")
+        check_equal(self.output()[self.output_seen:end], text, f"standard output after {what}")
+        self.output_seen = end
+
+    def expect_strokes(self, expected_codes, what):
+        end = self.strokes_seen + len(expected_codes)
+        strokes = wait_for(lambda: read_strokes(self.trace_path), lambda s: len(s) >= end,
+                           f"{len(expected_codes)} key strokes ({what})")
+        new = strokes[self.strokes_seen:end]
+        check_equal([hex(s.code) for s in new], [hex(c) for c in expected_codes], f"key strokes of {what}")
+        self.strokes_seen = end
+        return new
+
+    def expect_nothing_more(self, what):
+        """Once the program has ended: nothing printed or sent beyond the checks."""
+        check_equal(self.output()[self.output_seen:], "", f"unexpected output after {what}")
+        extra = read_strokes(self.trace_path)[self.strokes_seen:]
+        check_equal([hex(s.code) for s in extra], [], f"unexpected key strokes after {what}")
+
+    # What a user does.
+
+    def click(self, wid, x, y, button=1):
+        self.xdotool("mousemove", "--window", wid, x, y, "mousedown", button, "mouseup", button)
+
+    def click_picture(self, x, y, button=1):
+        self.click(self.main, x, y + MENU_HEIGHT, button)
+
+    def drag_picture(self, start, end):
+        self.xdotool("mousemove", "--window", self.main, start[0], start[1] + MENU_HEIGHT, "mousedown", 1,
+                     "mousemove", "--window", self.main, end[0], end[1] + MENU_HEIGHT, "mouseup", 1)
+
+    def press_keys(self, keys):
+        """Keys go to the main window with the pointer resting on its picture:
+        shortcuts reach the window under the pointer."""
+        self.xdotool("windowfocus", "--sync", self.main, "mousemove", "--window", self.main, 150, 400, "key", keys)
+
+    def choose_menu(self, path, click_through=False):
+        """Picks an item of the menu bar, through its submenus: either holds the
+        button down from the title to the item, or clicks the title and the
+        item. Resting on a submenu's entry opens it."""
+        title_x, levels = path
+        self.xdotool("mousemove", "--window", self.main, title_x, MENU_HEIGHT // 2, "mousedown", 1)
+        if click_through:
+            self.xdotool("mouseup", 1)
+        for depth, (index, count) in enumerate(levels):
+            # Over the windows lie the title box and one window per open menu level.
+            popups = wait_for(lambda: self.server.top_windows(True), lambda p: len(p) >= depth + 2,
+                              f"menu level {depth + 1}")
+            _, left, top, width, height = popups[depth + 1]
+            self.xdotool("mousemove", left + width // 2, top + height * (2 * index + 1) // (2 * count))
+        self.xdotool(*(["mousedown", 1] if click_through else []), "mouseup", 1)
+
+
+class Session:
+    """One X server and the program runs in it; ends them all on the way out."""
+
+    def __init__(self, options, workdir):
+        self.options = options
+        self.workdir = workdir
+        self.server = XServer()
+        self.runs = []
+
+    def start(self, run_name, extra_env=None):
+        panel = KeyPanel(self.server, self.options.program, self.workdir, run_name, extra_env or {})
+        self.runs.append(panel)
+        panel.main = panel.wait_for_window("Fennowick")
+        return panel
+
+    def close(self):
+        for panel in self.runs:
+            stop(panel.process)
+        self.server.close()
+
+
+# The scenarios. Each runs in a fresh X server.
+
+def scenario_panel(session):
+    """Window, picture, every key, clicks that send nothing, the About box."""
+    server, options = session.server, session.options
+    panel = session.start("panel")
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    check_equal(server.size(panel.main), (300, 455), "main window size")
+
+    picture = read_xpm(options.picture)
+    rows = wait_for(lambda: server.rgb_image(panel.main), lambda r: r[MENU_HEIGHT:] == picture,
+                    "the picture to be drawn below the menu strip")
+    os.makedirs(options.artifacts, exist_ok=True)
+    write_png(os.path.join(options.artifacts, "keypanel-main-window.png"), rows)
+    check(colour_count(rows[:MENU_HEIGHT]) > 2, "the menu strip shows no menu titles")
+
+    for row in PANEL_ROWS:
+        for word in row:
+            panel.click_picture(*cell_centre(word))
+            panel.expect_output(word + "\n", f"a click on {word}")
+            panel.expect_strokes(codes(word), f"a click on {word}")
+
+    # The first column and row also take the margin left of and above the grid.
+    for point, word in [((10, 120), "SET"), ((130, 70), "MENU"), ((115, 141), "SET"), ((251, 301), "9")]:
+        panel.click_picture(*point)
+        panel.expect_output(word + "\n", f"a click at picture point {point}")
+        panel.expect_strokes(codes(word), f"a click at picture point {point}")
+
+    panel.click_picture(*cell_centre("ENTER"), button=3)
+    panel.click_picture(*cell_centre("6"), button=2)
+    panel.expect_output("ENTER\n6\n", "right and middle clicks")
+    panel.expect_strokes(codes("ENTER 6"), "right and middle clicks")
+
+    x, y = cell_centre("7")
+    panel.xdotool("mousemove", "--window", panel.main, x, y + MENU_HEIGHT,
+                  "mousedown", 1, "mouseup", 1, "mousedown", 1, "mouseup", 1)
+    panel.expect_output("7\n7\n", "a double click")
+    panel.expect_strokes(codes("7 7"), "a double click")
+
+    # Nothing is sent for these; a click on 0 afterwards shows that.
+    nothing_sent = [(cell_centre("1"), cell_centre("2")),        # from one key to another
+                    ((260, 120), (260, 120)),                      # right of the grid
+                    ((130, 310), (130, 310)),                      # below the grid
+                    ((260, 120), cell_centre("5")),                # from outside onto a key
+                    (cell_centre("3"), (150, -15)),                # onto the menu strip
+                    (cell_centre("4"), (700, 300))]                # out of the window
+    for start, end in nothing_sent:
+        panel.drag_picture(start, end)
+    panel.click_picture(*cell_centre("0"))
+    panel.expect_output("0\n", "presses and releases on different places")
+    panel.expect_strokes(codes("0"), "presses and releases on different places")
+
+    panel.choose_menu(MENU_ABOUT)
+    about = wait_until(lambda: [w for w in server.top_windows(False) if w[0] != panel.main],
+                       "the About box")[0][0]
+    about_image = wait_for(lambda: server.rgb_image(about), lambda r: colour_count(r) > 16,
+                           "the About text to be drawn")
+    write_png(os.path.join(options.artifacts, "keypanel-about-box.png"), about_image)
+    panel.xdotool("windowfocus", "--sync", about, "key", "Escape")
+    panel.wait_until_hidden(about, "the About box")
+    panel.click_picture(*cell_centre("SEND"))
+    panel.expect_output("SEND\n", "a click after the About box")
+    panel.expect_strokes(codes("SEND"), "a click after the About box")
+
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+    check_equal(panel.errors(), "", "standard error")
+
+
+def channel_keys(session, keys):
+    panel = session.start("channels")
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    for key in keys:
+        channel = int(key, 17)   # 1 to 9, then a = 10 up to g = 16
+        digits = " ".join(str(channel))
+        panel.press_keys(key)
+        walk = panel.expect_strokes(CHANNEL_WALK + codes(digits) + WALK_BACK, f"key {key} (channel {channel})")
+        first_back = len(CHANNEL_WALK) + len(digits.split())
+        pause = walk[first_back].start - walk[first_back - 1].end
+        check(pause >= RETURN_PAUSE, f"channel {channel}: only {pause} us before the walk back")
+        panel.expect_output(WAY_BACK_TEXT, f"key {key} (channel {channel})")
+    return panel
+
+
+def scenario_channel_digits(session):
+    """Keys 1 to 9 set the channel, even where a pedal item shares the key."""
+    panel = channel_keys(session, "123456789")
+    check_equal([w[0] for w in session.server.top_windows(False)], [panel.main], "the windows shown after keys 1 to 9")
+    panel.press_keys("ctrl+q")
+    check_equal(panel.wait_for_exit(), 0, "exit status after Ctrl+Q")
+    panel.expect_nothing_more("Ctrl+Q")
+    check_equal(panel.errors(), "", "standard error")
+
+
+def scenario_channel_letters(session):
+    """Keys a to g set channels 10 to 16; Ctrl+Shift+U and R start and leave a dump."""
+    panel = channel_keys(session, "abcdefg")
+    panel.press_keys("ctrl+shift+u")
+    panel.expect_strokes(DUMP_START, "Ctrl+Shift+U")
+    panel.press_keys("ctrl+shift+r")
+    panel.expect_strokes(DUMP_RETURN, "Ctrl+Shift+R")
+    panel.press_keys("ctrl+q")
+    check_equal(panel.wait_for_exit(), 0, "exit status after Ctrl+Q")
+    panel.expect_nothing_more("Ctrl+Q")
+    check_equal(panel.errors(), "", "standard error")
+
+
+def open_calibration(panel, pedal):
+    """Chooses the pedal in the menu; gives the calibration window, moved aside.
+    Its X window is new each time it opens again."""
+    panel.choose_menu(MENU_PEDAL[pedal], click_through=True)
+    panel.expect_output(f"calibrate_cb {pedal}\n", f"choosing pedal {pedal}")
+    window = panel.wait_for_window("Sample application")
+    panel.expect_strokes(PEDAL_START[pedal], f"the start of calibrating pedal {pedal}")
+    panel.xdotool("windowmove", "--sync", window, *CALIBRATION_PLACE)
+    return window
+
+
+def scenario_calibration(session):
+    """The calibration window through the menu, its button, closing and Ctrl+Q."""
+    server = session.server
+    panel = session.start("calibration")
+    panel.expect_output("WinIo initialization ok.\n", "start")
+
+    window = open_calibration(panel, 1)
+    check_equal(server.size(window), (370, 215), "calibration window size")
+    panel.click(window, *CALIBRATION_BUTTON)
+    panel.expect_strokes(codes("ENTER"), "the first click (pedal down)")
+    check(server.is_shown(window), "the calibration window closed after one click")
+    panel.click(window, *CALIBRATION_BUTTON)
+    panel.wait_until_hidden(window, "the calibration window after the second click")
+    panel.expect_strokes(codes("ENTER") + PEDAL_END[1], "the second click (pedal up) and the walk back")
+
+    # Choosing a pedal again starts over, even halfway through.
+    window = open_calibration(panel, 2)
+    panel.click(window, *CALIBRATION_BUTTON)
+    panel.expect_strokes(codes("ENTER"), "the first click for pedal 2")
+    check_equal(open_calibration(panel, 1), window, "the calibration window, chosen again while open")
+    panel.click(window, *CALIBRATION_BUTTON)
+    panel.expect_strokes(codes("ENTER"), "the first click after starting over")
+    check(server.is_shown(window), "the click after starting over was taken as the last one")
+
+    # Closing the window abandons the calibration: no ENTER and no walk back.
+    server.close_request(window)
+    panel.wait_until_hidden(window, "the calibration window on a close request")
+    panel.click_picture(*cell_centre("0"))
+    panel.expect_output("0\n", "a click after abandoning the calibration")
+    panel.expect_strokes(codes("0"), "a click after abandoning the calibration")
+
+    open_calibration(panel, 2)
+    panel.press_keys("ctrl+q")
+    check_equal(panel.wait_for_exit(), 0, "exit status after Ctrl+Q with the calibration window open")
+    panel.expect_nothing_more("Ctrl+Q")
+    check_equal(panel.errors(), "", "standard error")
+
+    # With the main window closed, the program runs on until the calibration ends.
+    panel = session.start("calibration-alone")
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    window = open_calibration(panel, 1)
+    server.close_request(panel.main)
+    panel.wait_until_hidden(panel.main, "the main window on a close request")
+    panel.click(window, *CALIBRATION_BUTTON)
+    panel.expect_strokes(codes("ENTER"), "the first click with the main window closed")
+    panel.click(window, *CALIBRATION_BUTTON)
+    panel.expect_strokes(codes("ENTER") + PEDAL_END[1], "the second click with the main window closed")
+    check_equal(panel.wait_for_exit(), 0, "exit status once the last window closed")
+    panel.expect_nothing_more("the last window closed")
+    check_equal(panel.errors(), "", "standard error")
+
+
+def scenario_port_failure(session):
+    """Without port access the window still opens and clicks still print."""
+    server = session.server
+    panel = session.start("port-failure", {"PMC10_SIM_FAIL": "1"})
+    panel.expect_output("Error during initialization of WinIo.\n", "start")
+    reason = wait_until(lambda: panel.errors().partition("\n")[0], "the reason on standard error")
+    check(reason.startswith("keypanel: ") and "PMC10_SIM_FAIL" in reason,
+          f"the first error line does not name the failure: {reason!r}")
+    check_equal(server.size(panel.main), (300, 455), "main window size")
+    panel.click_picture(*cell_centre("SET"))
+    panel.expect_output("SET\n", "a click without port access")
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+
+
+SCENARIOS = {
+    "panel": scenario_panel,
+    "channel-digits": scenario_channel_digits,
+    "channel-letters": scenario_channel_letters,
+    "calibration": scenario_calibration,
+    "port-failure": scenario_port_failure,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, help="the keypanel-sim executable")
+    parser.add_argument("--picture", required=True, help="the XPM picture compiled into it")
+    parser.add_argument("--artifacts", required=True, help="where screenshots are kept")
+    parser.add_argument("scenario", choices=SCENARIOS)
+    options = parser.parse_args()
+    missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
+    if missing:
+        print(f"FAILED {options.scenario}: {' and '.join(missing)} missing; tools/install-deps installs them",
+              file=sys.stderr)
+        return 1
+
+    # ctest's timeout and Ctrl+C end the script through its clean-up code.
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, lambda *_: sys.exit("stopped by signal"))
+
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="keypanel-gui-") as workdir:
+        try:
+            session = Session(options, workdir)
+        except TestFailure as failure:
+            print(f"FAILED {options.scenario}: {failure}", file=sys.stderr)
+            return 1
+        try:
+            SCENARIOS[options.scenario](session)
+        except TestFailure as failure:
+            print(f"FAILED {options.scenario}: {failure}", file=sys.stderr)
+            for panel in session.runs:
+                print(panel.report(), file=sys.stderr)
+            return 1
+        finally:
+            session.close()
+    print(f"passed {options.scenario} in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
