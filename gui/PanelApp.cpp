@@ -20,6 +20,8 @@ int PanelApp::run()
     window.size(panel.w(), panel.h() + menuHeight);
     panel.position(0, menuHeight);
     window.end();
+    // Lets desktops match the window to keypanel.desktop and its icon.
+    window.xclass("keypanel");
     window.show();
     return Fl::run();
 }

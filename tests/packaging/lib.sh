@@ -1,0 +1,108 @@
+# Shared by the packaging tests: the installed file list and the checks that an
+# installed tree (from cmake --install or from the .deb) works.
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A private directory, removed at exit. Readable by others, since man may drop
+# its privileges to read the pages in it.
+make_scratch()
+{
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/keysend-packaging.XXXXXX")
+    trap 'rm -rf "$scratch"' EXIT
+    chmod 755 "$scratch"
+}
+
+# Files and links below the prefix, one a line; $1 is 1 when keypanel is built.
+expected_files()
+{
+    {
+        printf '%s\n' bin/keysend bin/keysend-sim \
+            share/man/man1/keysend.1.gz share/man/man1/keysend-sim.1.gz \
+            share/bash-completion/completions/keysend share/bash-completion/completions/keysend-sim
+        if [ "$1" = 1 ]; then
+            printf '%s\n' bin/keypanel bin/keypanel-sim \
+                share/man/man1/keypanel.1.gz share/man/man1/keypanel-sim.1.gz \
+                share/applications/keypanel.desktop \
+                share/icons/hicolor/128x128/apps/keypanel.png share/icons/hicolor/48x48/apps/keypanel.png
+        fi
+    } | sort
+}
+
+# Exactly the expected files are there, and every link leads to one of them.
+check_tree()
+{
+    local prefix=$1 with_gui=$2 found link
+    found=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
+    if [ "$found" != "$(expected_files "$with_gui")" ]; then
+        diff <(expected_files "$with_gui") <(printf '%s\n' "$found") >&2
+        fail "installed files differ from the expected list (< expected, > found)"
+    fi
+    while read -r link; do
+        [ -e "$prefix/$link" ] || fail "dangling link $link"
+    done < <(cd "$prefix" && find . -type l)
+}
+
+# The installed programs run and say what the built ones say.
+check_programs()
+{
+    local prefix=$1 built_bin=$2 program
+    for program in keysend keysend-sim; do
+        [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
+    done
+    [ "$("$prefix/bin/keysend-sim" commands)" = "$("$built_bin/keysend-sim" commands)" ] \
+        || fail "installed keysend-sim commands differs from the built one"
+    [ "$("$prefix/bin/keysend" cable)" = "$("$built_bin/keysend" cable)" ] \
+        || fail "installed keysend cable differs from the built one"
+}
+
+# Every installed page, the -sim links included, opens in man without warnings.
+check_manual_pages()
+{
+    local prefix=$1 page warnings
+    for page in "$prefix"/share/man/man1/*.1.gz; do
+        warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man warns about ${page##*/}: $warnings"
+        MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q '^NAME' || fail "${page##*/} shows no NAME section"
+    done
+}
+
+# bash-completion's own loader finds the completion for both programs below the
+# prefix, and the completion asks the installed program for its words.
+check_completion_loads()
+{
+    local prefix=$1 loader=/usr/share/bash-completion/bash_completion program offered
+    [ -r "$loader" ] || fail "bash-completion is not installed (tools/install-deps installs it)"
+    for program in keysend keysend-sim; do
+        offered=$(HOME=$scratch XDG_DATA_DIRS=$prefix/share PATH=$prefix/bin:/usr/bin:/bin bash -c '
+            . "$1"
+            __load_completion "$2" || exit 1
+            complete -p "$2"
+            COMP_WORDS=("$2" editpatchna) COMP_CWORD=1
+            _keysend
+            printf "%s\n" "${COMPREPLY[@]}"' bash "$loader" "$program") \
+            || fail "bash-completion does not load a completion for $program"
+        [ "$offered" = "complete -F _keysend $program
+editpatchname
+editpatchnameenter" ] || fail "completion of $program below the prefix gave: $offered"
+    done
+}
+
+# The desktop entry is valid and names a program and icons that are installed.
+check_desktop_entry()
+{
+    local prefix=$1 entry=$1/share/applications/keypanel.desktop key value size
+    desktop-file-validate "$entry" || fail "desktop-file-validate rejects the installed entry"
+    for key in Exec TryExec; do
+        value=$(sed -n "s/^$key=\([^ ]*\).*/\1/p" "$entry")
+        [ -x "$prefix/bin/$value" ] || fail "$key=$value is not an installed program"
+    done
+    value=$(sed -n 's/^Icon=//p' "$entry")
+    for size in 128 48; do
+        file "$prefix/share/icons/hicolor/${size}x$size/apps/$value.png" | grep -q "PNG image data, $size x $size," \
+            || fail "no $size x $size PNG icon named $value"
+    done
+}

@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""The README and the manual page say what keysend really does.
+
+Compares the user guide's cable table, key table and compound-command tables,
+the manual page's word lists and cable table, and the troubleshooting texts
+with what the built keysend-sim prints.
+
+Arguments: the source folder, the built keysend-sim.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE, KEYSEND_SIM = sys.argv[1], sys.argv[2]
+
+
+def run(*arguments, env=None):
+    return subprocess.run([KEYSEND_SIM, *arguments], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, env={**os.environ, **(env or {})})
+
+
+def vocabulary():
+    """Key words with their codes and compound words with their expansions."""
+    keys, compounds, table = {}, {}, None
+    for line in run("commands").stdout.splitlines():
+        if line == "  Available Commands":
+            table = keys
+        elif line == "  Compound commands":
+            table = compounds
+        elif match := re.fullmatch(r"  (\S+) +-> (.*)", line):
+            table[match[1]] = match[2]
+    return keys, compounds
+
+
+def expand(word, keys, compounds):
+    if word in keys:
+        return [word]
+    return [key for part in compounds[word].split() for key in expand(part, keys, compounds)]
+
+
+def section(text, heading):
+    """The body of a Markdown section, up to the next heading of its level."""
+    level = heading.split(" ")[0]
+    start = text.index(heading + "\n") + len(heading) + 1
+    following = re.compile(r"^#{1,%d} " % len(level), re.M).search(text, start)
+    return text[start:following.start() if following else len(text)]
+
+
+def table_rows(markdown):
+    """The cells of each table row, header and rule rows left out."""
+    rows = []
+    for line in markdown.splitlines():
+        if line.startswith("|") and not line.startswith("|---"):
+            rows.append([cell.strip() for cell in line.strip("|").split("|")])
+    return [row for row in rows if row[0] not in ("Word", "Key")]
+
+
+def unquote(cell):
+    return cell.strip("`")
+
+
+def key_presses(cell):
+    """ "MENU×2 ENTER NEXT×3" as the list of single key words."""
+    presses = []
+    for token in cell.split():
+        word, _, count = token.partition("×")
+        presses += [word] * int(count or 1)
+    return presses
+
+
+def cable_rows(cable_text):
+    """The five wiring rows, split at the text's fixed columns."""
+    rows = [line for line in cable_text.splitlines() if line.startswith("  Pin ")]
+    columns = (2, 11, 25, 46, 64, None)
+    return [[line[columns[i]:columns[i + 1]].strip() for i in range(5)] for line in rows]
+
+
+class UserGuide(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as readme:
+            cls.readme = readme.read()
+        with open(os.path.join(SOURCE, "man", "keysend.1"), encoding="utf-8") as page:
+            cls.manual = page.read()
+        cls.keys, cls.compounds = vocabulary()
+        cls.cable = run("cable").stdout
+
+    def test_readme_shows_the_cable_table_as_keysend_prints_it(self):
+        printed = [line for line in self.cable.splitlines()
+                   if line.startswith(("  PIN", "  ====", "  Pin "))]
+        shown = [line[4:] for line in section(self.readme, "## The cable").splitlines()
+                 if line.startswith("    ")]
+        self.assertEqual(printed, shown)
+
+    def test_readme_key_table_gives_every_key_word_its_code(self):
+        shown = {}
+        for key, other, code in table_rows(section(self.readme, "### Key words")):
+            for word in (key, other):
+                if word:
+                    shown[unquote(word).upper()] = code
+        self.assertEqual(self.keys, shown)
+
+    def test_readme_lists_every_compound_word_once_with_its_key_presses(self):
+        rows = table_rows(section(self.readme, "### Compound commands"))
+        words = [unquote(row[0]).upper() for row in rows]
+        self.assertEqual(sorted(words), sorted(self.compounds))
+        for row in rows:
+            word = unquote(row[0]).upper()
+            with self.subTest(word=word):
+                self.assertEqual(expand(word, self.keys, self.compounds), key_presses(row[1]))
+
+    def test_manual_page_key_table_gives_every_key_word_its_code(self):
+        shown = {}
+        for line in section_lines(self.manual, "Key words")[1:]:
+            *words, code = line.split()
+            for word in words:
+                shown[word.replace("\\-", "-")] = code
+        self.assertEqual(self.keys, shown)
+
+    def test_manual_page_names_every_compound_word(self):
+        named = set(re.findall(r"^\.BR? ([a-z0-9]+)", self.manual, re.M))
+        self.assertLessEqual({word.lower() for word in self.compounds}, named)
+
+    def test_manual_page_cable_table_matches_keysend(self):
+        example = section_lines(self.manual, "CABLE")
+        shown = [re.split(r"\s{2,}", line.strip()) for line in example[1:]]
+        printed = [[pin.split()[1], position, colour, port, jaycar]
+                   for pin, position, colour, port, jaycar in cable_rows(self.cable)]
+        self.assertEqual(printed, shown)
+
+    def test_troubleshooting_explains_every_message_keysend_sim_prints(self):
+        guide = " ".join(section(self.readme, "## Troubleshooting").split())
+        with tempfile.TemporaryDirectory() as scratch:
+            missing_folder = os.path.join(scratch, "missing", "trace")
+            cases = [
+                ((), {}),
+                (("nosuchword",), {}),
+                (("pmcchannel", "17"), {}),
+                (("calibratepedal", "3"), {}),
+                (("pmcchannel",), {}),
+                (("calibratepedal",), {}),
+                (("startcalibratepedal",), {}),
+                (("menu",), {"PMC10_SIM_FAIL": "1"}),
+                (("menu",), {"PMC10_SIM_TRACE": missing_folder}),
+            ]
+            for arguments, env in cases:
+                result = run(*arguments, env=env)
+                lines = result.stderr.splitlines() or result.stdout.splitlines()[1:2]
+                for line in lines:
+                    with self.subTest(arguments=arguments, env=env, line=line):
+                        self.assertIn(fixed_part(line), guide)
+
+
+def section_lines(manual, heading):
+    """The lines of the first example block after a manual page heading."""
+    start = re.search(r"^\.S[SH] %s$" % re.escape(heading), manual, re.M).end()
+    block = manual[manual.index(".EX\n", start) + 4:manual.index(".EE\n", start)]
+    return [line for line in block.splitlines()]
+
+
+def fixed_part(message):
+    """A message as the guide quotes it: with keysend as the program name, and
+    without the value in angle brackets or a path and what follows it."""
+    message = " ".join(message.split())
+    message = re.sub(r"^Usage: \S+", "Usage: keysend", message)
+    message = re.sub(r"^keysend-sim: ", "", message)
+    message = re.sub(r"<[^<>]*>$", "<", message)
+    return re.sub(r" /.*$", "", message)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
