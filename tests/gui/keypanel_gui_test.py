@@ -7,7 +7,7 @@ and reads back what the program printed and which key strokes it sent.
 
     keypanel_gui_test.py --program PATH --picture XPM --artifacts DIR SCENARIO
 
-Needs Xvfb, xdotool and python3-xlib (tools/install-deps installs them).
+Needs Xvfb, xdotool and python3-xlib (tools/install-deps --tests installs them).
 """
 
 import argparse
@@ -620,7 +620,7 @@ def main():
     options = parser.parse_args()
     missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
     if missing:
-        print(f"FAILED {options.scenario}: {' and '.join(missing)} missing; tools/install-deps installs them",
+        print(f"FAILED {options.scenario}: {' and '.join(missing)} missing; tools/install-deps --tests installs them",
               file=sys.stderr)
         return 1
 

@@ -75,7 +75,7 @@ check_manual_pages()
 check_completion_loads()
 {
     local prefix=$1 loader=/usr/share/bash-completion/bash_completion program offered
-    [ -r "$loader" ] || fail "bash-completion is not installed (tools/install-deps installs it)"
+    [ -r "$loader" ] || fail "bash-completion is not installed (tools/install-deps --tests installs it)"
     for program in keysend keysend-sim; do
         offered=$(HOME=$scratch XDG_DATA_DIRS=$prefix/share PATH=$prefix/bin:/usr/bin:/bin bash -c '
             . "$1"

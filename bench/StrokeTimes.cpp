@@ -1,0 +1,62 @@
+#include "StrokeTimes.h"
+
+#include "Pmc10.h"
+
+namespace {
+
+constexpr std::size_t writesPerStroke = 6;
+constexpr std::size_t codeWrite = 1;
+constexpr std::size_t holdEnd = 2;
+constexpr std::size_t restEnd = 5;
+// Gaps between strokes are microseconds unless the sequence pauses on purpose.
+constexpr double pauseThresholdMs = Pmc10::returnPause / 2.0;
+
+double millisecondsBetween(const PortWrite& from, const PortWrite& to)
+{
+    return static_cast<double>(to.micros - from.micros) / 1000.0;
+}
+
+bool isStroke(const PortWrite* stroke)
+{
+    for (std::size_t i = 0; i < writesPerStroke; ++i) {
+        if (i != codeWrite && stroke[i].value != Pmc10::idleCode)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool measureStrokes(const std::vector<PortWrite>& writes, StrokeTimes& times)
+{
+    if (writes.empty() || writes.size() % writesPerStroke != 0)
+        return false;
+    const double keyDelay = Pmc10::defaultKeyDelay;
+    for (std::size_t start = 0; start < writes.size(); start += writesPerStroke) {
+        const PortWrite* stroke = &writes[start];
+        if (!isStroke(stroke))
+            return false;
+        times.holds.push_back(millisecondsBetween(stroke[codeWrite], stroke[holdEnd]) - keyDelay);
+        times.rests.push_back(millisecondsBetween(stroke[holdEnd], stroke[restEnd]) - keyDelay);
+        times.idealMs += 2 * keyDelay;
+        ++times.strokes;
+        if (start > 0) {
+            const double gap = millisecondsBetween(writes[start - 1], stroke[0]);
+            if (gap > pauseThresholdMs) {
+                times.pauses.push_back(gap - Pmc10::returnPause);
+                times.idealMs += Pmc10::returnPause;
+            }
+        }
+    }
+    times.totalMs += millisecondsBetween(writes.front(), writes.back());
+    return true;
+}
+
+void addStrokeTimes(StrokeTimes& total, const StrokeTimes& more)
+{
+    for (auto intervals : {&StrokeTimes::holds, &StrokeTimes::rests, &StrokeTimes::pauses})
+        (total.*intervals).insert((total.*intervals).end(), (more.*intervals).begin(), (more.*intervals).end());
+    total.strokes += more.strokes;
+    total.totalMs += more.totalMs;
+    total.idealMs += more.idealMs;
+}

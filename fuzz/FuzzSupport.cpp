@@ -1,0 +1,63 @@
+#include "FuzzSupport.h"
+
+#include "Pmc10.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+class DiscardingBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+DiscardingBuffer discarded;
+std::istringstream noInput;
+
+} // namespace
+
+std::vector<std::string> linesOf(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    std::string line;
+    while (std::getline(text, line))
+        lines.push_back(line);
+    return lines;
+}
+
+void silenceStandardStreams()
+{
+    std::cout.rdbuf(&discarded);
+    std::cerr.rdbuf(&discarded);
+    std::cin.rdbuf(noInput.rdbuf());
+}
+
+void rewindStandardInput()
+{
+    std::cin.clear();
+}
+
+std::string printedReturnPath()
+{
+    std::ostringstream printed;
+    std::streambuf* const saved = std::cout.rdbuf(printed.rdbuf());
+    Pmc10::instance()->printReturnPath();
+    std::cout.rdbuf(saved);
+    return printed.str();
+}
+
+void require(bool ok, const std::string& what, const std::string& input)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "FINDING: %s\n  input (%zu bytes): ", what.c_str(), input.size());
+    for (unsigned char c : input)
+        std::fprintf(stderr, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02x", c);
+    std::fprintf(stderr, "\n");
+    std::abort();
+}

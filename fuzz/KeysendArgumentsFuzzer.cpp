@@ -1,0 +1,38 @@
+// Every line of the input is one argument of keysend, run in-process on the
+// fake port as if typed on the command line, with standard input at its end.
+// Whatever the arguments, keysend ends with one of its exit codes, the port
+// sees only whole strokes and pauses and is left idle, and nothing stays
+// recorded for a later command.
+
+#include "ExitCode.h"
+#include "FakePortAccess.h"
+#include "FuzzSupport.h"
+#include "KeysendMain.h"
+#include "PortChecks.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    silenceStandardStreams();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> arguments = linesOf(data, size);
+    arguments.insert(arguments.begin(), "keysend");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    rewindStandardInput();
+    fakeport::clearEvents();
+    const int status = runKeysend(static_cast<int>(arguments.size()), argv.data());
+    require(status == exitDone || status == exitUsage, "exit status " + std::to_string(status), input);
+    const std::string fault = strokeFault(fakeport::events(), true);
+    require(fault.empty(), fault, input);
+    require(printedReturnPath() == " ENTER", "something stays recorded for the next command", input);
+    fakeport::clearEvents();
+    return 0;
+}
