@@ -31,7 +31,8 @@ std::string hexByte(unsigned value)
 std::vector<PortWrite> parseTrace(const std::string& text)
 {
     std::vector<PortWrite> writes;
-    std::istringstream lines(text);
+    // A trace read while the program runs may end in a line still being written.
+    std::istringstream lines(text.substr(0, text.rfind('\n') + 1));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
