@@ -5,13 +5,14 @@
 #include "Pmc10.h"
 #include "StartupTimer.h"
 #include "Statistics.h"
+#include "SimulatedTrace.h"
 #include "StrokeTimes.h"
-#include "TraceFile.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +21,14 @@
 #include <vector>
 
 namespace {
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 constexpr int defaultRounds = 10;
 constexpr int startupRuns = 21;

@@ -1,6 +1,6 @@
 #include "StartupTimer.h"
 
-#include "TraceFile.h"
+#include "SimulatedTrace.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TraceFile.h"
+#include "SimulatedTrace.h"
 
 #include <vector>
 

@@ -1,7 +1,5 @@
 #include "Trace.h"
 
-#include <sstream>
-
 namespace {
 
 constexpr unsigned idle = 0xFF;
@@ -27,25 +25,6 @@ std::string hexByte(unsigned value)
 }
 
 } // namespace
-
-std::vector<PortWrite> parseTrace(const std::string& text)
-{
-    std::vector<PortWrite> writes;
-    // A trace read while the program runs may end in a line still being written.
-    std::istringstream lines(text.substr(0, text.rfind('\n') + 1));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        PortWrite write{};
-        std::string address;
-        std::string value;
-        fields >> write.micros >> address >> value;
-        write.address = static_cast<unsigned>(std::stoul(address, nullptr, 16));
-        write.value = static_cast<unsigned>(std::stoul(value, nullptr, 16));
-        writes.push_back(write);
-    }
-    return writes;
-}
 
 std::string strokesOf(const std::vector<PortWrite>& writes)
 {

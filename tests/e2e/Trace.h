@@ -1,16 +1,9 @@
 #pragma once
 
+#include "SimulatedTrace.h"
+
 #include <string>
 #include <vector>
-
-// The simulated port's trace: one "<microseconds> 0x378 0x<byte>" line a write.
-struct PortWrite {
-    long long micros;
-    unsigned address;
-    unsigned value;
-};
-
-std::vector<PortWrite> parseTrace(const std::string& text);
 
 // The writes read as key strokes, in the form "fb f3 pause fb": each stroke
 // (ff, code, ff, ff, ff, ff) becomes its code; a long gap before a stroke

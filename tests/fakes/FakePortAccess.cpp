@@ -53,6 +53,29 @@ void setInitialisationResult(bool succeeds, const std::string& failure)
 
 } // namespace fakeport
 
+std::string strokes(const std::vector<std::string>& events)
+{
+    std::string result;
+    auto add = [&result](const std::string& item) { result += (result.empty() ? "" : " ") + item; };
+    std::size_t i = 0;
+    while (i < events.size()) {
+        const bool stroke = i + 8 <= events.size() && events[i] == "w ff" && events[i + 1].size() == 4 && events[i + 1][0] == 'w'
+            && events[i + 2] == "s 15" && events[i + 3] == "w ff" && events[i + 4] == "w ff"
+            && events[i + 5] == "w ff" && events[i + 6] == "s 15" && events[i + 7] == "w ff";
+        if (stroke) {
+            add(events[i + 1].substr(2));
+            i += 8;
+        } else if (events[i].rfind("s ", 0) == 0) {
+            add("pause " + events[i].substr(2));
+            ++i;
+        } else {
+            add("?" + events[i]);
+            ++i;
+        }
+    }
+    return result;
+}
+
 bool InitializeWinIo()
 {
     ++state().initialisations;

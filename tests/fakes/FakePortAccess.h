@@ -18,3 +18,8 @@ int initialisations();
 void setInitialisationResult(bool succeeds, const std::string& failure = "");
 
 } // namespace fakeport
+
+// Reads events as key strokes: each complete stroke (six writes and two waits
+// of 15 ms) becomes its code in hex, a lone sleep becomes "pause <ms>", and
+// anything else is shown as "?<event>" so that a check fails on it.
+std::string strokes(const std::vector<std::string>& events);
