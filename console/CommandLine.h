@@ -7,6 +7,7 @@
 class CommandLine {
 public:
     CommandLine(int argc, const char* const argv[]);
+    CommandLine(std::string programName, std::vector<std::string> arguments);
 
     std::string programName() const;
     std::vector<std::string> arguments() const;

@@ -4,9 +4,12 @@
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
+#include "OptionActions.h"
 #include "Pmc10.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +29,8 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 
     for (const std::string& word : words)
         device->sendCommand(word, record);
+    if (device->isPortLost())
+        return exitDone;
     if (display)
         device->printReturnPath();
     if (record)
@@ -37,7 +42,12 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 
 int runKeysend(int argc, char* argv[])
 {
-    const CommandLine commandLine(argc, argv);
+    const CommandLine processArguments(argc, argv);
+    const ProgramOptions options = parseOptions(processArguments.arguments(), std::getenv(portVariable));
+    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printUsage))
+        return *status;
+
+    const CommandLine commandLine(processArguments.programName(), options.words);
     if (commandLine.arguments().empty()) {
         printUsage(commandLine.programName());
         return exitUsage;
@@ -45,7 +55,7 @@ int runKeysend(int argc, char* argv[])
 
     std::string firstWord = commandLine.arguments().front();
     toUpperCase(firstWord);
-    if (const SpecialWord* special = findSpecialWord(firstWord))
-        return special->action(commandLine);
-    return sendWords(commandLine, firstWord);
+    const SpecialWord* special = findSpecialWord(firstWord);
+    const int status = special ? special->action(commandLine) : sendWords(commandLine, firstWord);
+    return checkedExitStatus(commandLine, status);
 }

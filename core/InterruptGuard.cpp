@@ -1,8 +1,6 @@
 #include "InterruptGuard.h"
 
-#include "ParallelPort.h"
 #include "PortAccess.h"
-#include "Pmc10.h"
 
 #include <csignal>
 
@@ -10,10 +8,12 @@ namespace {
 
 extern "C" void idleAndEnd(int signalNumber)
 {
-    SetPortVal(ParallelPort::address, Pmc10::idleCode, 1);
     // The handler was reset to the default on entry and the signal is not
     // blocked, so raising it again ends the process with status 128 + signal.
-    raise(signalNumber);
+    // A port that cannot be written from here ends the process itself, once
+    // it has left the lines idle.
+    if (leaveIdleFromSignalHandler(signalNumber))
+        raise(signalNumber);
 }
 
 } // namespace

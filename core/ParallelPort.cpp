@@ -2,6 +2,12 @@
 
 #include "PortAccess.h"
 
+namespace {
+
+constexpr std::uint32_t idleValue = 0xFF;
+
+} // namespace
+
 ParallelPort::ParallelPort()
     : ready(InitializeWinIo())
     , failure(ready ? std::string() : portAccessFailure())
@@ -15,7 +21,13 @@ ParallelPort::~ParallelPort()
 
 void ParallelPort::write(std::int32_t value)
 {
-    SetPortVal(address, static_cast<std::uint32_t>(value), 1);
+    if (lost)
+        return;
+    if (SetPortVal(address, static_cast<std::uint32_t>(value), 1) || !ready)
+        return;
+    lost = true;
+    failure = portAccessFailure();
+    SetPortVal(address, idleValue, 1);
 }
 
 bool ParallelPort::isReady() const
@@ -23,7 +35,21 @@ bool ParallelPort::isReady() const
     return ready;
 }
 
+bool ParallelPort::isLost() const
+{
+    return lost;
+}
+
 std::string ParallelPort::failureReason() const
 {
     return failure;
+}
+
+bool ParallelPort::reopen()
+{
+    ShutdownWinIo();
+    ready = InitializeWinIo();
+    lost = false;
+    failure = ready ? std::string() : portAccessFailure();
+    return ready;
 }

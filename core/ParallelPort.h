@@ -15,13 +15,20 @@ public:
     ParallelPort(const ParallelPort&) = delete;
     ParallelPort& operator=(const ParallelPort&) = delete;
 
-    // Writes the value's low byte; the result is ignored as nothing reads back.
+    // Writes the value's low byte. On a port that was open, the first write
+    // that fails loses the port: one more write tries to leave the lines idle,
+    // and nothing is written after that.
     void write(std::int32_t value);
     bool isReady() const;
-    // What went wrong when the port is not ready, for the user.
+    bool isLost() const;
+    // What went wrong when the port is not ready or was lost, for the user.
     std::string failureReason() const;
+
+    // Gives the port up and opens it again, e.g. after it was lost.
+    bool reopen();
 
 private:
     bool ready;
+    bool lost = false;
     std::string failure;
 };

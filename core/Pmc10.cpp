@@ -44,6 +44,17 @@ std::string Pmc10::portFailureReason() const
     return port->failureReason();
 }
 
+bool Pmc10::isPortLost() const
+{
+    return port->isLost();
+}
+
+bool Pmc10::reopenPort()
+{
+    portReady = port->reopen();
+    return portReady;
+}
+
 void Pmc10::setKeyDelay(std::int32_t milliseconds)
 {
     keyDelay = milliseconds;
@@ -54,8 +65,12 @@ void Pmc10::releaseKeys()
     port->write(idleCode);
 }
 
+// Once the port is lost, nothing is pressed and nothing waited for: the run
+// ends as soon as the caller sees it.
 void Pmc10::pressKey(std::int32_t code)
 {
+    if (port->isLost())
+        return;
     releaseKeys();
     port->write(code);
     sleepMilliseconds(keyDelay);
@@ -70,6 +85,8 @@ void Pmc10::sendKey(std::int32_t code)
 
 void Pmc10::sendCommand(std::string word, bool record)
 {
+    if (port->isLost())
+        return;
     toUpperCase(word);
     const std::int32_t code = codeForWord(word);
     if (code != 0) {
@@ -109,6 +126,10 @@ void Pmc10::printReturnPath() const
 
 void Pmc10::returnToPerformanceMode()
 {
+    if (port->isLost()) {
+        returnPath.clear();
+        return;
+    }
     returnPath.push_back("ENTER");
     sleepMilliseconds(returnPause);
     for (const std::string& word : returnPath)

@@ -22,8 +22,14 @@ public:
     static Pmc10* instance();
 
     bool isPortReady() const;
-    // Why port access failed, for the user; empty when it works.
+    // Why port access failed or the port was lost, for the user; empty when
+    // it works.
     std::string portFailureReason() const;
+    // A write failed on the open port: everything that would press a key
+    // returns at once until the port is reopened.
+    bool isPortLost() const;
+    // Gives the port up and opens it again; the result is isPortReady().
+    bool reopenPort();
 
     void setKeyDelay(std::int32_t milliseconds);
     void releaseKeys();

@@ -39,6 +39,8 @@ void Pmc10::setPmc10Channel(std::int32_t channel)
     if (channel > 9)
         sendCommand(std::string(1, static_cast<char>('0' + channel / 10)), true);
     sendCommand(std::string(1, static_cast<char>('0' + channel % 10)), true);
+    if (isPortLost())
+        return;
     printReturnPath();
     returnToPerformanceMode();
 }
@@ -69,12 +71,17 @@ void Pmc10::calibratePedal(std::int32_t pedal)
 {
     if (!isValidPedal(pedal))
         return;
+    // A lost port ends the dialogue: the user would press the pedal for nothing.
     startCalibratePedal(pedal);
-    awaitWord(pedal, "down");
-    sendCommand("ENTER", false);
-    awaitWord(pedal, "up");
-    sendCommand("ENTER", false);
+    for (const char* position : {"down", "up"}) {
+        if (isPortLost())
+            return;
+        awaitWord(pedal, position);
+        sendCommand("ENTER", false);
+    }
     endCalibratePedal(pedal);
+    if (isPortLost())
+        return;
     std::cout << "done." << std::endl;
 }
 

@@ -2,29 +2,53 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The port-access layer under the device core. Every program links exactly one
-// implementation: the hardware one (ppdev, direct I/O as fallback), the
+// implementation: the real one (a run-time choice among the port kinds), the
 // simulated one for dry runs, or the fakes of the unit tests. The core is the
 // same in all of them.
 
 // The data register of the first parallel port (LPT1), where the cable is.
 constexpr std::uint16_t dataRegisterAddress = 0x378;
 
+// Which port the next InitializeWinIo opens: spec as the user named it, or
+// empty for the automatic choice. Returns what is wrong with spec (the forms
+// that are understood included), empty when it is fine. Touches no port.
+std::string choosePort(const std::string& spec);
+
+// The SPEC forms understood, for usage texts: "/dev/parportN, io:0xADDR".
+std::string portForms();
+
+// True for the dry-run layer, which ignores the chosen port.
+bool portIsSimulated();
+
 // Opens port access. True when the data register can be written.
 bool InitializeWinIo();
 
 // Writes the low byte of value to the data register at portAddress; size is
-// the transfer width in bytes (always 1 here). Must be async-signal-safe in
-// every implementation: the interrupt handlers use it to leave the port idle.
+// the transfer width in bytes (always 1 here). False when nothing was written;
+// after a failure on an open port, portAccessFailure() says why.
+// Async-signal-safe where the port allows it, see leaveIdleFromSignalHandler.
 bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t size);
 
 // Releases whatever InitializeWinIo opened. Safe to call more than once.
 void ShutdownWinIo();
 
-// Why InitializeWinIo failed, in words for the user (device, system error and
-// what to do about it); empty when it did not fail.
+// Why InitializeWinIo or the last write failed, in words for the user (the
+// port, the system's error and what to do about it); empty when neither did.
 std::string portAccessFailure();
 
-// The platform's blocking sleep: returns no earlier than ms milliseconds later.
+// The ports found on this machine, one line each: the SPEC to pass, then what
+// identifies the port. With none found, whereToLook says where to look.
+std::vector<std::string> listPorts(std::string& whereToLook);
+
+// For the handler of a signal that ends the process. Leaves the lines idle and
+// returns true when that can be done inside the handler (or nothing is held).
+// Otherwise returns false, and the port layer itself leaves the lines idle at
+// its next write or sleep and then ends the process with signalNumber.
+bool leaveIdleFromSignalHandler(int signalNumber);
+
+// The platform's blocking sleep: returns no earlier than ms milliseconds
+// later, unless a deferred signal is about to end the process.
 void sleepMilliseconds(int ms);

@@ -1,5 +1,7 @@
 #include "PortAccess.h"
 
+#include "DeferredSignal.h"
+
 #include <cerrno>
 #include <ctime>
 #include <sys/prctl.h>
@@ -30,10 +32,11 @@ timespec later(timespec time, long long nanoseconds)
 }
 
 // An absolute deadline keeps the full interval when a signal interrupts the
-// sleep and it has to be resumed.
+// sleep and it has to be resumed. A deferred signal ends the sleep early: the
+// key held now is released at once and the process ends.
 void sleepUntil(const timespec& deadline)
 {
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    while (!deferredSignal() && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 

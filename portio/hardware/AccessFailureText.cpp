@@ -40,14 +40,28 @@ const char* hintFor(int error)
     return nullptr;
 }
 
-std::string describeAccessFailure(const std::string& device, const PpdevFailure& ppdev,
-                                  std::uint16_t port, int directIoError)
+std::string describePpdevFailure(const std::string& device, const PpdevFailure& ppdev)
 {
     std::ostringstream text;
     text << "cannot " << ppdev.action << ' ' << device << ": " << std::strerror(ppdev.error);
     if (const char* hint = hintFor(ppdev.error))
         text << "; " << hint;
-    text << "; direct I/O at port 0x" << std::hex << port << " failed too ("
-         << std::strerror(directIoError) << ", it needs root)";
+    return text.str();
+}
+
+std::string describeDirectIoFailure(std::uint16_t port, int error)
+{
+    std::ostringstream text;
+    text << "cannot use direct I/O at port 0x" << std::hex << port << ": " << std::strerror(error)
+         << " (direct I/O needs root)";
+    return text.str();
+}
+
+std::string describeAccessFailure(const std::string& device, const PpdevFailure& ppdev,
+                                  std::uint16_t port, int directIoError)
+{
+    std::ostringstream text;
+    text << describePpdevFailure(device, ppdev) << "; direct I/O at port 0x" << std::hex << port
+         << " failed too (" << std::strerror(directIoError) << ", it needs root)";
     return text.str();
 }

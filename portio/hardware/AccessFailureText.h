@@ -9,6 +9,12 @@
 // there is no better advice than the system's own error text.
 const char* hintFor(int error);
 
+// Why the ppdev device could not be used and what to do about it.
+std::string describePpdevFailure(const std::string& device, const PpdevFailure& ppdev);
+
+// Why direct I/O at port was refused.
+std::string describeDirectIoFailure(std::uint16_t port, int error);
+
 // One line for the user: why the ppdev device could not be used, what to do
 // about it, and that direct I/O at port failed as well.
 std::string describeAccessFailure(const std::string& device, const PpdevFailure& ppdev,

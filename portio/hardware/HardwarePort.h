@@ -1,29 +1,31 @@
 #pragma once
 
 #include "DirectIoSession.h"
+#include "Port.h"
 #include "PpdevSession.h"
 #include "SystemCalls.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
-// Access to the data register of one parallel port: through ppdev when the
-// kernel offers it, else through direct I/O.
-class HardwarePort {
+// The automatic choice when the user names no port: the ppdev device of the
+// parallel port at dataRegister, else direct I/O at that address.
+class HardwarePort final : public Port {
 public:
     HardwarePort(SystemCalls& system, std::uint16_t dataRegister);
 
-    // True when the data register can be written; otherwise failure() says why.
-    bool open();
-
-    // Writes the low byte of value. Async-signal-safe; writes only to the
-    // data register this port opened.
-    bool write(std::uint16_t address, std::uint32_t value);
-
-    // Safe to call more than once.
-    void close();
-
-    const std::string& failure() const;
+    std::string checkSpec(const std::string& spec) const override;
+    // spec is ignored: the port is found from the data register's address.
+    bool open(const std::string& spec = {}) override;
+    // Async-signal-safe.
+    bool write(std::uint8_t value) override;
+    void close() override;
+    std::string name() const override;
+    std::string failure() const override;
+    bool writeIsSignalSafe() const override;
+    std::vector<FoundPort> list() override;
+    std::string whereToLook() const override;
 
 private:
     bool isOpen() const;
@@ -32,5 +34,7 @@ private:
     const std::uint16_t dataRegister_;
     PpdevSession ppdev_;
     DirectIoSession directIo_;
+    std::string device_;
     std::string failure_;
+    std::atomic<int> writeError_{0};
 };

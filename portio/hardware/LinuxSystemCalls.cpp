@@ -74,3 +74,20 @@ void LinuxSystemCalls::writeStandardError(const std::string& line)
 {
     std::cerr << line << std::endl;
 }
+
+namespace {
+
+SystemCalls* replacement = nullptr;
+
+} // namespace
+
+SystemCalls& systemCalls()
+{
+    static LinuxSystemCalls linuxCalls;
+    return replacement ? *replacement : linuxCalls;
+}
+
+void replaceSystemCalls(SystemCalls* calls)
+{
+    replacement = calls;
+}

@@ -25,3 +25,8 @@ public:
     // One line for the user on standard error, without its newline.
     virtual void writeStandardError(const std::string& line) = 0;
 };
+
+// The calls the port kinds make: the real ones, unless a test put its own in
+// their place (nullptr puts the real ones back).
+SystemCalls& systemCalls();
+void replaceSystemCalls(SystemCalls* calls);

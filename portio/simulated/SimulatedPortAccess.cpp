@@ -1,10 +1,14 @@
 // A port that needs no hardware: every write becomes one trace line
 // "<microseconds since initialisation> 0x378 0x<byte>", written to the file
 // named by PMC10_SIM_TRACE, or to standard error without it.
-// PMC10_SIM_FAIL=1 makes initialisation fail, as a missing port would.
+// PMC10_SIM_FAIL=1 makes initialisation fail, as a missing port would;
+// PMC10_SIM_LOSE_AFTER=N makes every write after the Nth fail, as a port that
+// is unplugged in the middle of a run would. The port the user chose is not used.
 
 #include "PortAccess.h"
+#include "PortKinds.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,9 @@ int traceFd = -1;
 bool traceFdOwned = false;
 timespec start{};
 std::string failure;
+// Writes left before the port is lost; negative for never.
+std::atomic<long> writesLeft{-1};
+std::atomic<bool> lost{false};
 
 // Formats with plain arithmetic and writes with one write(2), so that the
 // interrupt handlers may call it.
@@ -54,10 +61,40 @@ unsigned long long microsecondsSinceStart()
     return micros < 0 ? 0 : static_cast<unsigned long long>(micros);
 }
 
+long writesBeforeLoss()
+{
+    const char* text = std::getenv("PMC10_SIM_LOSE_AFTER");
+    if (!text || !*text)
+        return -1;
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    return *end == '\0' && count >= 0 ? count : -1;
+}
+
 } // namespace
+
+// A SPEC is checked as the real programs check it, then not used.
+std::string choosePort(const std::string& spec)
+{
+    return checkPortSpec(spec);
+}
+
+std::string portForms()
+{
+    return specForms();
+}
+
+bool portIsSimulated()
+{
+    return true;
+}
 
 bool InitializeWinIo()
 {
+    ShutdownWinIo();
+    failure.clear();
+    lost = false;
+    writesLeft = writesBeforeLoss();
     const char* fail = std::getenv("PMC10_SIM_FAIL");
     if (fail && std::strcmp(fail, "1") == 0) {
         failure = "the simulated port was told to fail (PMC10_SIM_FAIL=1)";
@@ -82,6 +119,12 @@ bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t /*s
 {
     if (traceFd < 0)
         return false;
+    if (writesLeft == 0) {
+        lost = true;
+        return false;
+    }
+    if (writesLeft > 0)
+        --writesLeft;
     char line[64];
     char* out = line;
     appendDecimal(out, microsecondsSinceStart());
@@ -107,5 +150,20 @@ void ShutdownWinIo()
 
 std::string portAccessFailure()
 {
+    if (lost)
+        return "lost the port sim: the simulated port was told to fail after "
+            + std::to_string(writesBeforeLoss()) + " writes (PMC10_SIM_LOSE_AFTER)";
     return failure;
+}
+
+std::vector<std::string> listPorts(std::string& whereToLook)
+{
+    whereToLook.clear();
+    return {"sim  the simulated port: a trace line for every byte, to PMC10_SIM_TRACE or standard error"};
+}
+
+bool leaveIdleFromSignalHandler(int)
+{
+    SetPortVal(dataRegisterAddress, 0xFF, 1);
+    return true;
 }

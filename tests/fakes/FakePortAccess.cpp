@@ -11,6 +11,8 @@ struct FakePortState {
     int initialisations = 0;
     bool initSucceeds = true;
     std::string failure;
+    int writesLeft = -1;
+    bool lost = false;
 };
 
 FakePortState& state()
@@ -51,6 +53,12 @@ void setInitialisationResult(bool succeeds, const std::string& failure)
     state().failure = failure;
 }
 
+void failWritesAfter(int count)
+{
+    state().writesLeft = count;
+    state().lost = false;
+}
+
 } // namespace fakeport
 
 std::string strokes(const std::vector<std::string>& events)
@@ -76,19 +84,39 @@ std::string strokes(const std::vector<std::string>& events)
     return result;
 }
 
+std::string choosePort(const std::string&)
+{
+    return {};
+}
+
+std::string portForms()
+{
+    return "sim";
+}
+
+bool portIsSimulated()
+{
+    return false;
+}
+
 bool InitializeWinIo()
 {
     ++state().initialisations;
+    state().lost = false;
     return state().initSucceeds;
 }
 
 bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t size)
 {
-    std::string event = "w " + hex(value & 0xFF);
+    const bool fails = state().writesLeft == 0;
+    if (state().writesLeft > 0)
+        --state().writesLeft;
+    std::string event = (fails ? "x " : "w ") + hex(value & 0xFF);
     if (portAddress != 0x378 || size != 1)
         event += " at " + hex(portAddress) + " size " + std::to_string(size);
     state().events.push_back(event);
-    return true;
+    state().lost = state().lost || fails;
+    return !fails;
 }
 
 void ShutdownWinIo()
@@ -98,7 +126,21 @@ void ShutdownWinIo()
 
 std::string portAccessFailure()
 {
+    if (state().lost)
+        return "lost the port fake: No such device";
     return state().initSucceeds ? std::string() : state().failure;
+}
+
+std::vector<std::string> listPorts(std::string& whereToLook)
+{
+    whereToLook.clear();
+    return {};
+}
+
+bool leaveIdleFromSignalHandler(int)
+{
+    SetPortVal(0x378, 0xFF, 1);
+    return true;
 }
 
 void sleepMilliseconds(int ms)

@@ -17,6 +17,10 @@ void clearEvents();
 int initialisations();
 void setInitialisationResult(bool succeeds, const std::string& failure = "");
 
+// Lets count more writes succeed, then fails every write (logged as "x ff")
+// until the next initialisation; -1 for never.
+void failWritesAfter(int count);
+
 } // namespace fakeport
 
 // Reads events as key strokes: each complete stroke (six writes and two waits

@@ -34,15 +34,15 @@ protected:
     HardwarePort port{system, kDataRegister};
 };
 
-TEST_F(HardwarePortTest, ClaimsTheDiscoveredPortWritesLowBytesAndReleasesOnce)
+TEST_F(HardwarePortTest, ClaimsTheDiscoveredPortWritesAndReleasesOnce)
 {
     system.files["/proc/sys/dev/parport/parport0/base-addr"] = "632\t-1\n";
     system.files["/proc/sys/dev/parport/parport1/base-addr"] = "888\t1912\n";
 
     ASSERT_TRUE(port.open());
     EXPECT_TRUE(port.failure().empty());
-    EXPECT_TRUE(port.write(kDataRegister, 0x1FB));
-    EXPECT_TRUE(port.write(kDataRegister, 0xFF));
+    EXPECT_TRUE(port.write(0xFB));
+    EXPECT_TRUE(port.write(0xFF));
     port.close();
     port.close();
 
@@ -62,13 +62,12 @@ TEST_F(HardwarePortTest, OpeningTwiceKeepsTheFirstClaim)
     EXPECT_EQ(system.calls, kClaimParport0);
 }
 
-TEST_F(HardwarePortTest, WritesNothingBeforeOpenAfterCloseOrToOtherAddresses)
+TEST_F(HardwarePortTest, WritesNothingBeforeOpenOrAfterClose)
 {
-    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    EXPECT_FALSE(port.write(0xFF));
     ASSERT_TRUE(port.open());
-    EXPECT_FALSE(port.write(kDataRegister + 1, 0xFF));
     port.close();
-    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    EXPECT_FALSE(port.write(0xFF));
 
     EXPECT_EQ(system.calls, concat(kClaimParport0, kReleaseDevice));
 }
@@ -79,7 +78,7 @@ TEST_F(HardwarePortTest, FailedWriteReportsFalseAndLeavesErrnoAlone)
     system.errors["ioctl PPWDATA 0xff"] = {EIO};
     errno = EINTR;
 
-    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    EXPECT_FALSE(port.write(0xFF));
     EXPECT_EQ(errno, EINTR);
 }
 
@@ -114,16 +113,15 @@ TEST_F(HardwarePortTest, WaitInterruptedBySignalGoesOnWaiting)
                                    "ioctl PPDATADIR 0"}));
 }
 
-TEST_F(HardwarePortTest, DirectIoWritesOnlyItsOwnPortAndClosesOnce)
+TEST_F(HardwarePortTest, DirectIoWritesItsPortAndClosesOnce)
 {
     system.errors["open /dev/parport0 O_RDWR|O_CLOEXEC"] = {ENOENT};
 
     ASSERT_TRUE(port.open());
-    EXPECT_TRUE(port.write(kDataRegister, 0x1FB));
-    EXPECT_FALSE(port.write(kDataRegister + 2, 0xFF));
+    EXPECT_TRUE(port.write(0xFB));
     port.close();
     port.close();
-    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    EXPECT_FALSE(port.write(0xFF));
 
     EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC",
                                    "ioperm 0x378 1 1",
@@ -171,7 +169,7 @@ TEST_P(HardwarePortFailureTest, GivesTheDeviceUpAndFallsBackToDirectIo)
 {
     ASSERT_TRUE(port.open());
     EXPECT_TRUE(port.failure().empty());
-    EXPECT_TRUE(port.write(kDataRegister, 0x1FB));
+    EXPECT_TRUE(port.write(0xFB));
 
     EXPECT_EQ(system.calls, concat(expectedCalls(), {"outb 0xfb 0x378"}));
 }
@@ -182,7 +180,7 @@ TEST_P(HardwarePortFailureTest, ExplainsWhyWhenDirectIoFailsToo)
 
     EXPECT_FALSE(port.open());
     EXPECT_EQ(port.failure(), GetParam().reason);
-    EXPECT_FALSE(port.write(kDataRegister, 0xFF));
+    EXPECT_FALSE(port.write(0xFF));
     port.close();
 
     EXPECT_EQ(system.calls, expectedCalls());

@@ -1,7 +1,0 @@
-#pragma once
-
-enum ExitCode {
-    exitDone = 0,
-    exitNoPort = 1,
-    exitUsage = 2,
-};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the options in front of the words ask for. Both programs take the same
+// options; the words are keysend's (keypanel takes none).
+struct ProgramOptions {
+    enum class Action { Run, Help, Version, ListPorts, UsageError };
+
+    Action action = Action::Run;
+    // From --port, else from the environment; empty for the automatic choice.
+    std::string portSpec;
+    // Where portSpec came from, for messages: "--port" or the variable's name.
+    std::string portSpecSource;
+    // Everything from the first word on, as given.
+    std::vector<std::string> words;
+    // For UsageError: what is wrong, without the program's name.
+    std::string problem;
+};
+
+// The variable that names the port when --port does not.
+constexpr const char* portVariable = "KEYSEND_PORT";
+
+// Reads options up to the first word or "--": --port=SPEC, --port SPEC,
+// --list-ports, --help, --version. "-" and every argument from the first word
+// on are words. environmentPort is the value of portVariable, or nullptr.
+ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort);

@@ -1,0 +1,137 @@
+// The port-access functions on the port chosen at run time: the kind the
+// user's SPEC names, or the automatic choice.
+
+#include "DeferredSignal.h"
+#include "PortAccess.h"
+#include "PortKinds.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr std::uint8_t idleByte = 0xFF;
+constexpr std::uint8_t keyLines = 0x0F;
+
+std::string chosenSpec;
+std::unique_ptr<Port> port;
+// What signal handlers see of the port: set only while it is open.
+std::atomic<Port*> openPort{nullptr};
+std::atomic<bool> writeFailed{false};
+// The last byte on the lines and whether a write is under way, to tell a
+// handler whether a key may be held.
+std::atomic<unsigned> linesNow{idleByte};
+std::atomic<bool> writing{false};
+
+bool linesIdle()
+{
+    return (linesNow & keyLines) == keyLines;
+}
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// Leaves the lines idle the ordinary way, gives the port up and ends the
+// process with the signal its handler could not act on.
+[[noreturn]] void idleAndEndByDeferredSignal(Port& current)
+{
+    current.write(idleByte);
+    current.close();
+    endByDeferredSignal();
+}
+
+} // namespace
+
+std::string choosePort(const std::string& spec)
+{
+    std::string problem = checkPortSpec(spec);
+    if (problem.empty())
+        chosenSpec = spec;
+    return problem;
+}
+
+std::string portForms()
+{
+    return specForms();
+}
+
+bool portIsSimulated()
+{
+    return false;
+}
+
+bool InitializeWinIo()
+{
+    ShutdownWinIo();
+    port = chosenSpec.empty() ? createAutomaticPort() : kindOf(chosenSpec)->create();
+    writeFailed = false;
+    linesNow = idleByte;
+    const bool opened = port->open(chosenSpec);
+    if (opened)
+        openPort = port.get();
+    if (deferredSignal())
+        idleAndEndByDeferredSignal(*port);
+    return opened;
+}
+
+bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t /*size*/)
+{
+    Port* current = openPort;
+    if (!current || portAddress != dataRegisterAddress)
+        return false;
+    if (deferredSignal())
+        idleAndEndByDeferredSignal(*current);
+    const auto byte = static_cast<std::uint8_t>(value);
+    writing = true;
+    const bool written = current->write(byte);
+    if (written)
+        linesNow = byte;
+    writing = false;
+    if (!written)
+        writeFailed = true;
+    return written;
+}
+
+void ShutdownWinIo()
+{
+    openPort = nullptr;
+    if (port)
+        port->close();
+}
+
+std::string portAccessFailure()
+{
+    if (!port)
+        return {};
+    if (writeFailed)
+        return "lost the port " + port->name() + ": " + port->failure();
+    return openPort ? std::string() : port->failure();
+}
+
+std::vector<std::string> listPorts(std::string& whereToLook)
+{
+    std::vector<std::string> lines;
+    whereToLook.clear();
+    for (const PortKind& kind : portKinds()) {
+        const std::unique_ptr<Port> lister = kind.create();
+        for (const FoundPort& found : lister->list())
+            lines.push_back(found.spec + "  " + found.details);
+        const std::string hint = lister->whereToLook();
+        if (!hint.empty())
+            whereToLook += (whereToLook.empty() ? "" : "\n") + hint;
+    }
+    return lines;
+}
+
+bool leaveIdleFromSignalHandler(int signalNumber)
+{
+    Port* current = openPort;
+    if (!current)
+        return true;
+    if (current->writeIsSignalSafe()) {
+        current->write(idleByte);
+        return true;
+    }
+    if (!writing && linesIdle())
+        return true;
+    deferSignal(signalNumber);
+    return false;
+}
