@@ -73,7 +73,8 @@ void Pmc10::pressKey(std::int32_t code)
         return;
     releaseKeys();
     port->write(code);
-    sleepMilliseconds(keyDelay);
+    if (!port->isLost())
+        sleepMilliseconds(keyDelay);
     releaseKeys();
 }
 

@@ -29,14 +29,15 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
     std::size_t next = 0;
     while (next < arguments.size() && isOption(arguments[next])) {
         const std::string& option = arguments[next++];
+        // As with GNU tools, the first of these is carried out and the rest of
+        // the command line is not looked at.
         if (option == "--help" || option == "--version" || option == "--list-ports") {
-            // The first of them wins, as the rest would not run anyway.
-            if (options.action == ProgramOptions::Action::Run) {
-                options.action = option == "--help"    ? ProgramOptions::Action::Help
-                    : option == "--version"            ? ProgramOptions::Action::Version
-                                                       : ProgramOptions::Action::ListPorts;
-            }
-        } else if (option == portOption || option.compare(0, portOption.size() + 1, portOption + "=") == 0) {
+            options.action = option == "--help" ? ProgramOptions::Action::Help
+                : option == "--version"         ? ProgramOptions::Action::Version
+                                                : ProgramOptions::Action::ListPorts;
+            return options;
+        }
+        if (option == portOption || option.compare(0, portOption.size() + 1, portOption + "=") == 0) {
             std::string spec;
             if (option != portOption)
                 spec = option.substr(portOption.size() + 1);

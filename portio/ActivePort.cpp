@@ -109,15 +109,17 @@ std::string portAccessFailure()
 std::vector<std::string> listPorts(std::string& whereToLook)
 {
     std::vector<std::string> lines;
-    whereToLook.clear();
+    std::string hints;
     for (const PortKind& kind : portKinds()) {
         const std::unique_ptr<Port> lister = kind.create();
         for (const FoundPort& found : lister->list())
             lines.push_back(found.spec + "  " + found.details);
         const std::string hint = lister->whereToLook();
         if (!hint.empty())
-            whereToLook += (whereToLook.empty() ? "" : "\n") + hint;
+            hints += (hints.empty() ? "" : "\n") + hint;
     }
+    // Where to look only matters when nothing at all was found.
+    whereToLook = lines.empty() ? hints : std::string();
     return lines;
 }
 

@@ -81,10 +81,12 @@ SystemCalls* replacement = nullptr;
 
 } // namespace
 
+// Never destroyed: the open port is given up while the process exits, after
+// the destructors of other statics may have run.
 SystemCalls& systemCalls()
 {
-    static LinuxSystemCalls linuxCalls;
-    return replacement ? *replacement : linuxCalls;
+    static LinuxSystemCalls* const linuxCalls = new LinuxSystemCalls;
+    return replacement ? *replacement : *linuxCalls;
 }
 
 void replaceSystemCalls(SystemCalls* calls)

@@ -11,6 +11,7 @@
 namespace {
 
 const std::string keysend = KEYSEND_SIM_PATH;
+const std::string keysend_real = KEYSEND_PATH;
 const std::string expectedDir = EXPECTED_DIR;
 
 constexpr long long holdMicros = 15000;
@@ -46,6 +47,7 @@ struct Case {
     std::string output;
     std::string errors;
     std::string strokes;
+    std::map<std::string, std::string> environment = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -61,8 +63,9 @@ TEST_P(Keysend, RunsAsAUserSeesIt)
     const Case& c = GetParam();
     ScratchDirectory scratch;
     const std::string trace = scratch.path("trace");
-    const ProgramResult result =
-        runProgram({keysend, c.arguments, {{"PMC10_SIM_TRACE", trace}}, c.input});
+    std::map<std::string, std::string> environment = c.environment;
+    environment["PMC10_SIM_TRACE"] = trace;
+    const ProgramResult result = runProgram({keysend, c.arguments, environment, c.input});
 
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.output, c.output);
@@ -128,6 +131,75 @@ const Case specialCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SpecialWords, Keysend, ::testing::ValuesIn(specialCases),
                          [](const auto& info) { return info.param.name; });
+
+std::string usageError(const std::string& problem)
+{
+    return "keysend-sim: " + problem + " (see keysend-sim --help)\n";
+}
+
+const std::string unknownPort = "unknown port \"lpt1\"; a port is one of: /dev/parportN, io:0xADDR";
+const std::string lostAfter8 = "keysend-sim: lost the port sim: the simulated port was told to fail after 8 writes "
+                               "(PMC10_SIM_LOSE_AFTER)\n"
+                               "keysend-sim: the run stopped there; the PMC10 may have been left on any page\n";
+
+const Case optionCases[] = {
+    {"Version", {"--version", "menu"}, "", 0, "keysend-sim 1.1.0\n", "", ""},
+    {"ListPorts", {"--list-ports"}, "", 0,
+     "sim  the simulated port: a trace line for every byte, to PMC10_SIM_TRACE or standard error\n", "", ""},
+    {"UnknownOption", {"--verbose", "menu"}, "", 2, "", usageError("unknown option '--verbose'"), ""},
+    {"MissingPort", {"--port"}, "", 2, "", usageError("option '--port' needs a port, e.g. --port=/dev/parport0"), ""},
+    {"UnknownPortForm", {"--port=lpt1", "menu"}, "", 2, "", usageError("--port: " + unknownPort), ""},
+    {"BadPortInEnvironment", {"menu"}, "", 2, "", usageError("KEYSEND_PORT: " + unknownPort), "",
+     {{"KEYSEND_PORT", "lpt1"}}},
+    {"PortOptionOverridesEnvironment", {"--port", "/dev/parport1", "menu"}, "", 0, "", "", "fb",
+     {{"KEYSEND_PORT", "lpt1"}}},
+    {"DoubleDashThenOptionLikeWord", {"--", "--help"}, "", 0, "", warning("--HELP"), ""},
+    {"DashIsTheBankKey", {"--port=io:0x3bc", "-"}, "", 0, "", "", "fd"},
+    {"OptionsAfterTheFirstWordAreWords", {"r", "menu", "--foo"}, "", 0, "", warning("--FOO"),
+     "fb pause " + codesOf("PREV ENTER")},
+    {"OptionsWithoutWords", {"--port", "/dev/parport0"}, "", 2,
+     std::regex_replace(expectedFile("usage.txt"), std::regex("@PROGRAM@"), keysend), "", ""},
+    // Eight writes get through: one stroke, and the next key pressed.
+    {"LostPortStopsAtOnce", {"r", "editpatchname"}, "", 3, "", lostAfter8, "fb ?ff ?f3",
+     {{"PMC10_SIM_LOSE_AFTER", "8"}}},
+    {"LostPortEndsTheChannelWalk", {"pmcchannel", "5"}, "", 3, "PMCCHANNEL 5\n", lostAfter8, "fb ?ff ?fb",
+     {{"PMC10_SIM_LOSE_AFTER", "8"}}},
+    {"LostPortEndsTheCalibrationDialogue", {"calibratepedal", "1"}, "ok\nok\n", 3, "", lostAfter8, "fb ?ff ?fb",
+     {{"PMC10_SIM_LOSE_AFTER", "8"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Options, Keysend, ::testing::ValuesIn(optionCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(KeysendHelp, PrintsUsageAndOptionsAndTouchesNoPort)
+{
+    ScratchDirectory scratch;
+    const ProgramResult result =
+        runProgram({keysend, {"--help", "--bogus"}, {{"PMC10_SIM_TRACE", scratch.path("trace")}}, ""});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, std::regex_replace(expectedFile("usage.txt"), std::regex("@PROGRAM@"), "keysend-sim")
+                                 + expectedFile("options-sim.txt"));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(readFile(scratch.path("trace")), "");
+}
+
+// The real program rejects a malformed port and reports a missing one without
+// touching any other; neither needs hardware.
+TEST(KeysendOnThisMachine, NamedPortThatIsNotThereIsTheOnlyOneTried)
+{
+    const ProgramResult missing = runProgram({keysend_real, {"--port", "/dev/parport9", "menu"}, {}, ""});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "");
+    EXPECT_EQ(missing.errors,
+              "Error during initialization of WinIo.\n"
+              "keysend: cannot open /dev/parport9: No such file or directory; there is no such port: load the "
+              "ppdev module (sudo modprobe ppdev) and check that the PC has a built-in or PCI parallel port (USB "
+              "printer adapters cannot drive the data lines)\n");
+
+    const ProgramResult malformed = runProgram({keysend_real, {"--port=io:0x12345", "menu"}, {}, ""});
+    EXPECT_EQ(malformed.status, 2);
+    EXPECT_EQ(malformed.errors, "keysend: --port: \"io:0x12345\" is not an I/O address; write it as io:0xADDR "
+                                "with up to four hex digits, for example io:0x378 (see keysend --help)\n");
+}
 
 TEST(KeysendUsage, WithoutArgumentsPrintsUsageAndTouchesNoPort)
 {

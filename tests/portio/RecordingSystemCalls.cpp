@@ -61,8 +61,11 @@ int RecordingSystemCalls::record(const std::string& call, int success)
     const auto queued = errors.find(call);
     if (queued == errors.end() || queued->second.empty())
         return success;
-    errno = queued->second.front();
+    const int error = queued->second.front();
     queued->second.pop_front();
+    if (error == 0)
+        return success;
+    errno = error;
     return -1;
 }
 

@@ -9,7 +9,7 @@
 
 // Records every call as one line of text ("ioctl PPWDATA 0xfb") and fails a
 // call when the test queued an errno for exactly that line; each queued errno
-// fails one call.
+// fails one call, and a queued 0 lets one call succeed.
 class RecordingSystemCalls final : public SystemCalls {
 public:
     static constexpr int kDeviceFd = 7;

@@ -1,0 +1,80 @@
+#include "ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = ProgramOptions::Action;
+using Words = std::vector<std::string>;
+
+struct OptionCase {
+    const char* name;
+    Words arguments;
+    const char* environmentPort; // KEYSEND_PORT, nullptr when unset
+    Action action;
+    std::string portSpec;
+    std::string portSpecSource;
+    Words words;
+    std::string problem;
+};
+
+void PrintTo(const OptionCase& optionCase, std::ostream* out)
+{
+    *out << optionCase.name;
+}
+
+class ProgramOptionsTest : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(ProgramOptionsTest, ReadsOptionsBeforeTheFirstWord)
+{
+    const OptionCase& c = GetParam();
+    const ProgramOptions options = parseOptions(c.arguments, c.environmentPort);
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.portSpec, c.portSpec);
+    EXPECT_EQ(options.portSpecSource, c.portSpecSource);
+    EXPECT_EQ(options.words, c.words);
+    EXPECT_EQ(options.problem, c.problem);
+}
+
+const std::string missingPort = "option '--port' needs a port, e.g. --port=/dev/parport0";
+
+const OptionCase kOptionCases[] = {
+    {"WordsOnly", {"r", "menu"}, nullptr, Action::Run, "", "", {"r", "menu"}, ""},
+    {"NothingAtAll", {}, nullptr, Action::Run, "", "", {}, ""},
+    {"PortWithEquals", {"--port=/dev/parport1", "menu"}, nullptr, Action::Run, "/dev/parport1", "--port", {"menu"}, ""},
+    {"PortAsNextArgument", {"--port", "io:0x3bc", "menu"}, nullptr, Action::Run, "io:0x3bc", "--port", {"menu"}, ""},
+    {"LastPortWins", {"--port=/dev/parport0", "--port", "/dev/parport1"}, nullptr, Action::Run, "/dev/parport1",
+     "--port", {}, ""},
+    {"PortFromEnvironment", {"menu"}, "/dev/parport2", Action::Run, "/dev/parport2", "KEYSEND_PORT", {"menu"}, ""},
+    {"EmptyEnvironmentIsUnset", {"menu"}, "", Action::Run, "", "", {"menu"}, ""},
+    {"OptionOverridesEnvironment", {"--port=/dev/parport1", "menu"}, "/dev/parport2", Action::Run, "/dev/parport1",
+     "--port", {"menu"}, ""},
+    {"Help", {"--help"}, nullptr, Action::Help, "", "", {}, ""},
+    {"Version", {"--version"}, nullptr, Action::Version, "", "", {}, ""},
+    {"ListPorts", {"--list-ports"}, nullptr, Action::ListPorts, "", "", {}, ""},
+    {"FirstActionWins", {"--version", "--help"}, nullptr, Action::Version, "", "", {}, ""},
+    {"ActionAfterPort", {"--port=/dev/parport1", "--help"}, nullptr, Action::Help, "/dev/parport1", "--port", {}, ""},
+    {"DoubleDashEndsOptions", {"--", "--help", "menu"}, nullptr, Action::Run, "", "", {"--help", "menu"}, ""},
+    {"DoubleDashAfterPort", {"--port", "/dev/parport1", "--", "--"}, nullptr, Action::Run, "/dev/parport1", "--port",
+     {"--"}, ""},
+    {"DashIsTheBankKey", {"-", "menu"}, nullptr, Action::Run, "", "", {"-", "menu"}, ""},
+    {"ShortDashWordIsAWord", {"-h"}, nullptr, Action::Run, "", "", {"-h"}, ""},
+    {"OptionsAfterTheFirstWordAreWords", {"r", "menu", "--foo", "--help", "--port=x"}, nullptr, Action::Run, "", "",
+     {"r", "menu", "--foo", "--help", "--port=x"}, ""},
+    {"UnknownOption", {"--foo", "menu"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--foo'"},
+    {"PortPrefixIsNotPort", {"--ports=x"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--ports=x'"},
+    {"HelpBeforeUnknown", {"--help", "--foo"}, nullptr, Action::Help, "", "", {}, ""},
+    {"UnknownBeforeHelp", {"--foo", "--help"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--foo'"},
+    {"MissingPortAtEnd", {"--port"}, nullptr, Action::UsageError, "", "", {}, missingPort},
+    {"EmptyPort", {"--port=", "menu"}, nullptr, Action::UsageError, "", "", {}, missingPort},
+    {"EmptyPortArgument", {"--port", "", "menu"}, nullptr, Action::UsageError, "", "", {}, missingPort},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ProgramOptionsTest, testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
