@@ -156,10 +156,11 @@ std::string portAccessFailure()
     return failure;
 }
 
+// There is nothing to choose from: the simulated port is always used.
 std::vector<std::string> listPorts(std::string& whereToLook)
 {
-    whereToLook.clear();
-    return {"sim  the simulated port: a trace line for every byte, to PMC10_SIM_TRACE or standard error"};
+    whereToLook = "only the simulated port is used here; the programs without -sim list the ports of this machine";
+    return {};
 }
 
 bool leaveIdleFromSignalHandler(int)

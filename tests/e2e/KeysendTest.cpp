@@ -144,8 +144,8 @@ const std::string lostAfter8 = "keysend-sim: lost the port sim: the simulated po
 
 const Case optionCases[] = {
     {"Version", {"--version", "menu"}, "", 0, "keysend-sim 1.1.0\n", "", ""},
-    {"ListPorts", {"--list-ports"}, "", 0,
-     "sim  the simulated port: a trace line for every byte, to PMC10_SIM_TRACE or standard error\n", "", ""},
+    {"ListPorts", {"--list-ports"}, "", 0, "",
+     "only the simulated port is used here; the programs without -sim list the ports of this machine\n", ""},
     {"UnknownOption", {"--verbose", "menu"}, "", 2, "", usageError("unknown option '--verbose'"), ""},
     {"MissingPort", {"--port"}, "", 2, "", usageError("option '--port' needs a port, e.g. --port=/dev/parport0"), ""},
     {"UnknownPortForm", {"--port=lpt1", "menu"}, "", 2, "", usageError("--port: " + unknownPort), ""},

@@ -45,7 +45,29 @@ cases=(
     "keysend-sim cable |"
     "keysend-sim commands m|"
     "no-such-program edi|"
+    "keysend-sim --|--port --port= --list-ports --help --version --"
+    "keysend-sim --v|--version"
+    "keysend-sim -|- --port --port= --list-ports --help --version --"
+    "keysend-sim --port=io:0x3bc cab|cable"
+    "keysend-sim --port /dev/parport1 r midid|mididatadump mididatadumpcomplete"
+    "keysend-sim --port /dev/parport1 pmcchannel 1|1 10 11 12 13 14 15 16"
+    "keysend-sim -- --|"
+    "keysend-sim -- cab|cable"
+    "keysend-sim menu --|"
+    "fake-keysend --port |/dev/parport0 io:0x3bc"
+    "fake-keysend --port /dev|/dev/parport0"
+    "fake-keysend --port=|--port=/dev/parport0 --port=io:0x3bc"
 )
+
+# Lists two ports the way the programs do, for completing a port.
+make_scratch
+mkdir "$scratch/bin"
+cat >"$scratch/bin/fake-keysend" <<'END'
+#!/bin/sh
+[ "$1" = --list-ports ] && printf '%s\n' "/dev/parport0  parallel port at 0x378 (888)" "io:0x3bc  a port"
+END
+chmod +x "$scratch/bin/fake-keysend"
+PATH=$scratch/bin:$PATH
 
 failures=0
 for case in "${cases[@]}"; do
@@ -68,7 +90,6 @@ done
 [ "$(wc -l <<<"$all")" = $((7 + 28 + 72)) ] || { echo "first position offers $(wc -l <<<"$all") words" >&2; failures=$((failures + 1)); }
 
 # Completing must not empty the trace file of a dry run the user has set up.
-make_scratch
 echo "12 0x378 0xfb" >"$scratch/trace"
 PMC10_SIM_TRACE=$scratch/trace complete_line keysend-sim men >/dev/null
 [ "$(cat "$scratch/trace")" = "12 0x378 0xfb" ] || { echo "completion changed the trace file" >&2; failures=$((failures + 1)); }

@@ -146,6 +146,10 @@ class UserGuide(unittest.TestCase):
                 (("startcalibratepedal",), {}),
                 (("menu",), {"PMC10_SIM_FAIL": "1"}),
                 (("menu",), {"PMC10_SIM_TRACE": missing_folder}),
+                (("r", "editpatchname"), {"PMC10_SIM_LOSE_AFTER": "8", "PMC10_SIM_TRACE": os.devnull}),
+                (("--verbose", "menu"), {}),
+                (("--port",), {}),
+                (("--port=lpt1", "menu"), {}),
             ]
             for arguments, env in cases:
                 result = run(*arguments, env=env)
@@ -168,6 +172,7 @@ def fixed_part(message):
     message = " ".join(message.split())
     message = re.sub(r"^Usage: \S+", "Usage: keysend", message)
     message = re.sub(r"^keysend-sim: ", "", message)
+    message = message.replace("keysend-sim --help", "keysend --help")
     message = re.sub(r"<[^<>]*>$", "<", message)
     return re.sub(r" /.*$", "", message)
 
