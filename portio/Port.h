@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The byte that presses no key: every data line high.
+constexpr std::uint8_t idleByte = 0xFF;
+
 // A port that a kind found on this machine: the SPEC that names it for --port,
 // and what identifies it to the user.
 struct FoundPort {
