@@ -102,12 +102,15 @@ std::optional<std::string> deviceOfChipName(const std::string& chip)
     return std::nullopt;
 }
 
-std::optional<std::string> findChipByLabel(SystemCalls& system, const std::string& label)
+std::optional<std::string> findChipByLabel(SystemCalls& system, const std::string& label, UnopenedChip& unopened)
 {
     for (const std::string& device : listGpioChipDevices(system)) {
         GpioChip chip(system);
-        if (chip.open(device))
+        if (const std::optional<int> error = chip.open(device)) {
+            if (unopened.device.empty())
+                unopened = {device, *error};
             continue;
+        }
         const std::optional<GpioChipInfo> info = chip.info();
         if (info && info->label == label)
             return device;

@@ -51,5 +51,13 @@ std::vector<std::string> listGpioChipDevices(SystemCalls& system);
 // label, which only the chips themselves know.
 std::optional<std::string> deviceOfChipName(const std::string& chip);
 
+// A chip that could not be opened, and errno.
+struct UnopenedChip {
+    std::string device;
+    int error = 0;
+};
+
 // The device of the chip whose label is label, asking every chip in turn.
-std::optional<std::string> findChipByLabel(SystemCalls& system, const std::string& label);
+// Without one, the first chip that could not be asked, if any, is in
+// unopened: the label may be that chip's.
+std::optional<std::string> findChipByLabel(SystemCalls& system, const std::string& label, UnopenedChip& unopened);

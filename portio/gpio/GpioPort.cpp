@@ -89,12 +89,17 @@ bool GpioPort::open(const std::string& spec)
 // A label is found by asking each chip for its own.
 std::string GpioPort::openChip(const GpioSpec& spec, GpioChip& chip)
 {
-    const std::optional<std::string> device = deviceOfChipName(spec.chip);
-    const std::optional<std::string> labelled = device ? device : findChipByLabel(system_, spec.chip);
-    if (!labelled)
+    UnopenedChip unopened;
+    std::optional<std::string> device = deviceOfChipName(spec.chip);
+    if (!device)
+        device = findChipByLabel(system_, spec.chip, unopened);
+    if (!device && !unopened.device.empty())
+        return "no GPIO chip that could be opened has the label \"" + spec.chip + "\"; "
+               + describeGpioFailure("open", unopened.device, unopened.error);
+    if (!device)
         return "no GPIO chip has the label \"" + spec.chip + "\"; " + kListTheChips;
-    if (const std::optional<int> error = chip.open(*labelled))
-        return describeGpioFailure("open", *labelled, *error);
+    if (const std::optional<int> error = chip.open(*device))
+        return describeGpioFailure("open", *device, *error);
     return {};
 }
 

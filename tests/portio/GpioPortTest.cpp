@@ -256,6 +256,12 @@ const Failure kFailures[] = {
     {"NoChipWithThatLabel", "gpio:pinctrl-bcm2835:17,27,22,23", nothingMore,
      "gpio:pinctrl-bcm2835:17,27,22,23: no GPIO chip has the label \"pinctrl-bcm2835\"; --list-ports "
      "shows the GPIO chips of this machine"},
+    {"LabelOfAChipThatCannotBeOpened", "gpio:pinctrl-bcm2711:17,27,22,23",
+     [](RecordingSystemCalls& system) { system.errors[kOpenChip0] = {EACCES}; },
+     "gpio:pinctrl-bcm2711:17,27,22,23: no GPIO chip that could be opened has the label "
+     "\"pinctrl-bcm2711\"; cannot open /dev/gpiochip0: Permission denied; add your user to group "
+     "gpio (sudo adduser $USER gpio) and log in again; Raspberry Pi OS gives that group the chips, "
+     "elsewhere a udev rule has to (see the README), or run as root"},
     {"NoPermission", kPiSpec, [](RecordingSystemCalls& system) { system.errors[kOpenChip0] = {EACCES}; },
      "gpio:gpiochip0:17,27,22,23: cannot open /dev/gpiochip0: Permission denied; add your user to group "
      "gpio (sudo adduser $USER gpio) and log in again; Raspberry Pi OS gives that group the chips, "
