@@ -1,5 +1,7 @@
 #include "GpioLines.h"
 
+#include "Port.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/ioctl.h>
@@ -19,13 +21,11 @@ GpioLines::GpioLines(SystemCalls& system)
 
 GpioLines::~GpioLines()
 {
-    const int fd = fd_.exchange(-1);
-    if (fd >= 0)
-        system_.closeFile(fd);
+    release();
 }
 
 int GpioLines::request(int chipFd, const std::array<std::uint32_t, kDataLineCount>& offsets,
-                       const std::string& consumer, std::uint8_t initialByte)
+                       const std::string& consumer)
 {
     gpio_v2_line_request request{};
     for (std::size_t index = 0; index < kDataLineCount; ++index)
@@ -37,7 +37,7 @@ int GpioLines::request(int chipFd, const std::array<std::uint32_t, kDataLineCoun
     // show a key between becoming outputs and the first write.
     request.config.num_attrs = 1;
     request.config.attrs[0].attr.id = GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES;
-    request.config.attrs[0].attr.values = initialByte & kAllLines;
+    request.config.attrs[0].attr.values = idleByte & kAllLines;
     request.config.attrs[0].mask = kAllLines;
     if (system_.ioctl(chipFd, GPIO_V2_GET_LINE_IOCTL, &request) < 0)
         return errno;
@@ -56,7 +56,7 @@ bool GpioLines::write(std::uint8_t value)
 
 // Errors are ignored: the lines are being given up and there is nobody left
 // to report them to.
-void GpioLines::release(std::uint8_t idleByte)
+void GpioLines::release()
 {
     write(idleByte);
     const int fd = fd_.exchange(-1);

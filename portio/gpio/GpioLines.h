@@ -17,18 +17,18 @@ public:
     GpioLines(const GpioLines&) = delete;
     GpioLines& operator=(const GpioLines&) = delete;
 
-    // Requests offsets on the chip open at chipFd, each line already at the
-    // level of its bit in initialByte. Returns errno on failure, else 0.
+    // Requests offsets on the chip open at chipFd, already idle. Returns
+    // errno on failure, else 0.
     int request(int chipFd, const std::array<std::uint32_t, kDataLineCount>& offsets,
-                const std::string& consumer, std::uint8_t initialByte);
+                const std::string& consumer);
 
     // All four levels in one call, so a key code never shows half changed.
     // Async-signal-safe: false when no lines are held or the call failed.
     bool write(std::uint8_t value);
 
-    // Sets the lines to idleByte first, so that whatever level the driver
-    // keeps after the release is idle.
-    void release(std::uint8_t idleByte);
+    // Sets the lines idle first, so that whatever level the driver keeps
+    // after the release is idle.
+    void release();
     bool isRequested() const;
 
 private:

@@ -111,7 +111,7 @@ std::string GpioPort::requestLines(const GpioSpec& spec, const GpioChip& chip)
     const std::string chipText = chipInWords(chip.device(), info->label);
     if (std::string problem = resolveOffsets(spec, chip, *info, chipText, offsets_); !problem.empty())
         return problem;
-    const int error = lines_.request(chip.fd(), offsets_, consumer_, idleByte);
+    const int error = lines_.request(chip.fd(), offsets_, consumer_);
     if (error == 0)
         return {};
     if (error == EBUSY) {
@@ -149,7 +149,7 @@ bool GpioPort::write(std::uint8_t value)
 
 void GpioPort::close()
 {
-    lines_.release(idleByte);
+    lines_.release();
 }
 
 std::string GpioPort::name() const

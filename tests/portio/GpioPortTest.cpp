@@ -187,6 +187,19 @@ TEST_F(GpioPortTest, ClosingLeavesTheLinesIdleThenReleasesThemOnce)
     EXPECT_FALSE(port.write(0xFB));
 }
 
+TEST_F(GpioPortTest, APortGoneWithoutClosingLeavesItsLinesIdle)
+{
+    {
+        GpioPort forgotten{system, "keysend"};
+        ASSERT_TRUE(forgotten.open(kPiSpec));
+        ASSERT_TRUE(forgotten.write(0xFB));
+    }
+
+    EXPECT_EQ(piDataLines(system), "HHHH");
+    EXPECT_EQ(system.calls.back(), "close on the lines");
+    EXPECT_EQ(system.descriptorsOpen, 0);
+}
+
 TEST_F(GpioPortTest, WritesNothingBeforeOpen)
 {
     EXPECT_FALSE(port.write(0xFF));
