@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t idleByte = 0xFF;
 constexpr std::uint8_t keyLines = 0x0F;
 
 std::string chosenSpec;
@@ -112,9 +111,10 @@ std::vector<std::string> listPorts(std::string& whereToLook)
     std::string hints;
     for (const PortKind& kind : portKinds()) {
         const std::unique_ptr<Port> lister = kind.create();
-        for (const FoundPort& found : lister->list())
-            lines.push_back(found.spec + "  " + found.details);
-        const std::string hint = lister->whereToLook();
+        const std::vector<FoundPort> found = lister->list();
+        for (const FoundPort& foundPort : found)
+            lines.push_back(foundPort.spec + "  " + foundPort.details);
+        const std::string hint = found.empty() ? lister->whereToLook() : std::string();
         if (!hint.empty())
             hints += (hints.empty() ? "" : "\n") + hint;
     }

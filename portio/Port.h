@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The byte that presses no key: every data line high.
+constexpr std::uint8_t idleByte = 0xFF;
+
 // A port that a kind found on this machine: the SPEC that names it for --port,
 // and what identifies it to the user.
 struct FoundPort {
@@ -43,7 +46,8 @@ public:
     // interrupt leaves the lines idle at the next write or sleep instead.
     virtual bool writeIsSignalSafe() const = 0;
 
-    // The ports of this kind present on the machine; opens and claims nothing.
+    // The ports of this kind present on the machine; claims nothing, and opens
+    // a device at most to ask it what it is.
     virtual std::vector<FoundPort> list() = 0;
     // Where to look when list() finds nothing, for the user.
     virtual std::string whereToLook() const = 0;

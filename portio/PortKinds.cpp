@@ -1,10 +1,13 @@
 #include "PortKinds.h"
 
 #include "DirectIoPort.h"
+#include "GpioPort.h"
 #include "HardwarePort.h"
 #include "PortAccess.h"
 #include "PpdevPort.h"
 #include "SystemCalls.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -14,6 +17,12 @@ std::unique_ptr<Port> create()
     return std::make_unique<Kind>(systemCalls());
 }
 
+// The lines show the program's name as their holder.
+std::unique_ptr<Port> createGpioPort()
+{
+    return std::make_unique<GpioPort>(systemCalls(), program_invocation_short_name);
+}
+
 } // namespace
 
 const std::vector<PortKind>& portKinds()
@@ -21,6 +30,7 @@ const std::vector<PortKind>& portKinds()
     static const std::vector<PortKind> kinds = {
         {PpdevPort::prefix, PpdevPort::form, create<PpdevPort>},
         {DirectIoPort::prefix, DirectIoPort::form, create<DirectIoPort>},
+        {GpioPort::prefix, GpioPort::form, createGpioPort},
     };
     return kinds;
 }

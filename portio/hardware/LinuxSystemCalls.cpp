@@ -1,6 +1,7 @@
 #include "LinuxSystemCalls.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -68,6 +69,21 @@ std::optional<std::string> LinuxSystemCalls::readTextFile(const std::string& pat
     if (file.bad())
         return std::nullopt;
     return contents.str();
+}
+
+std::optional<std::vector<std::string>> LinuxSystemCalls::listDirectory(const std::string& path)
+{
+    DIR* directory = ::opendir(path.c_str());
+    if (!directory)
+        return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(directory);
+    return names;
 }
 
 void LinuxSystemCalls::writeStandardError(const std::string& line)

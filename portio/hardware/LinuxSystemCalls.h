@@ -13,5 +13,6 @@ public:
     int ioperm(unsigned long firstPort, unsigned long count, int enable) override;
     void outb(std::uint8_t value, std::uint16_t port) override;
     std::optional<std::string> readTextFile(const std::string& path) override;
+    std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
     void writeStandardError(const std::string& line) override;
 };

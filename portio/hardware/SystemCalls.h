@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-// The few system calls the hardware port layer makes, behind one interface so
+// The few system calls the port kinds make, behind one interface so
 // the unit tests can record them and inject failures. Each call keeps the
 // POSIX convention: -1 with errno set on failure.
 class SystemCalls {
@@ -21,6 +22,10 @@ public:
     // Whole contents of a small text file such as those under /proc; empty
     // optional when it cannot be read.
     virtual std::optional<std::string> readTextFile(const std::string& path) = 0;
+
+    // The names in a directory, "." and ".." left out, in no particular
+    // order; empty optional when it cannot be read.
+    virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
 
     // One line for the user on standard error, without its newline.
     virtual void writeStandardError(const std::string& line) = 0;

@@ -21,6 +21,7 @@ expected_files()
 {
     {
         printf '%s\n' bin/keysend bin/keysend-sim lib/udev/rules.d/70-keysend-ftdi.rules \
+            lib/udev/rules.d/70-keysend-gpio.rules \
             share/man/man1/keysend.1.gz share/man/man1/keysend-sim.1.gz \
             share/bash-completion/completions/keysend share/bash-completion/completions/keysend-sim
         if [ "$1" = 1 ]; then

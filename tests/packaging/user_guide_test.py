@@ -96,6 +96,18 @@ class UserGuide(unittest.TestCase):
                  if line.startswith("    ")]
         self.assertEqual(printed, shown)
 
+    def test_raspberry_pi_wiring_follows_the_cable_and_the_example_spec(self):
+        guide = section(self.readme, "## A Raspberry Pi instead of a PC: GPIO pins")
+        rows = [row for row in table_rows(guide) if row[0] != "Signal"]
+        din_of_port_pin = {port.split()[0]: pin.split()[1]
+                           for pin, position, colour, port, jaycar in cable_rows(self.cable)}
+        for signal, gpio, header, din, port in rows:
+            with self.subTest(signal=signal):
+                self.assertEqual(din_of_port_pin[port], din)
+        self.assertEqual([row[0] for row in rows], ["D0", "D1", "D2", "D3", "ground"])
+        example = re.search(r"gpio:gpiochip0:([0-9,]+) r editpatchname", guide)[1]
+        self.assertEqual(["GPIO" + line for line in example.split(",")], [row[1] for row in rows[:4]])
+
     def test_readme_key_table_gives_every_key_word_its_code(self):
         shown = {}
         for key, other, code in table_rows(section(self.readme, "### Key words")):

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 // After sys/ioctl.h, whose _IO macros it uses.
+#include <linux/gpio.h>
 #include <linux/ppdev.h>
 
 namespace {
@@ -71,16 +72,24 @@ int RecordingSystemCalls::record(const std::string& call, int success)
 
 std::string RecordingSystemCalls::onDevice(int fd, const std::string& call)
 {
-    return fd == kDeviceFd ? call : call + " on fd " + std::to_string(fd);
+    if (fd == kDeviceFd)
+        return call;
+    return call + (fd == kLineRequestFd ? " on the lines" : " on fd " + std::to_string(fd));
 }
 
 int RecordingSystemCalls::openFile(const char* path, int flags)
 {
-    return record("open " + std::string(path) + " " + nameOf(flags, kOpenFlags), kDeviceFd);
+    const int fd = record("open " + std::string(path) + " " + nameOf(flags, kOpenFlags), kDeviceFd);
+    if (fd == kDeviceFd) {
+        openedDevice_ = path;
+        ++descriptorsOpen;
+    }
+    return fd;
 }
 
 int RecordingSystemCalls::closeFile(int fd)
 {
+    --descriptorsOpen;
     return record(onDevice(fd, "close"));
 }
 
@@ -91,7 +100,25 @@ int RecordingSystemCalls::flock(int fd, int operation)
 
 int RecordingSystemCalls::ioctl(int fd, unsigned long request, void* argument)
 {
-    return record(onDevice(fd, "ioctl " + nameOf(request, kRequests) + argumentOf(request, argument)));
+    const std::string gpioCall = describeGpioIoctl(request, argument);
+    if (gpioCall.empty())
+        return record(onDevice(fd, "ioctl " + nameOf(request, kRequests) + argumentOf(request, argument)));
+    if (record(onDevice(fd, "ioctl " + gpioCall)) < 0)
+        return -1;
+    if (fd == kLineRequestFd && request == GPIO_V2_LINE_SET_VALUES_IOCTL)
+        gpioLines.set(argument);
+    const auto chip = gpioChips.find(openedDevice_);
+    if (fd != kDeviceFd || chip == gpioChips.end())
+        return 0;
+    if (const int error = answerGpioIoctl(chip->second, request, argument, kLineRequestFd)) {
+        errno = error;
+        return -1;
+    }
+    if (request == GPIO_V2_GET_LINE_IOCTL) {
+        gpioLines.grant(argument);
+        ++descriptorsOpen;
+    }
+    return 0;
 }
 
 int RecordingSystemCalls::ioperm(unsigned long firstPort, unsigned long count, int enable)
@@ -111,6 +138,14 @@ std::optional<std::string> RecordingSystemCalls::readTextFile(const std::string&
     if (file == files.end())
         return std::nullopt;
     return file->second;
+}
+
+std::optional<std::vector<std::string>> RecordingSystemCalls::listDirectory(const std::string& path)
+{
+    const auto directory = directories.find(path);
+    if (directory == directories.end())
+        return std::nullopt;
+    return directory->second;
 }
 
 void RecordingSystemCalls::writeStandardError(const std::string& line)

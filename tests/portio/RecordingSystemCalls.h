@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeGpioChip.h"
 #include "SystemCalls.h"
 
 #include <deque>
@@ -9,14 +10,22 @@
 
 // Records every call as one line of text ("ioctl PPWDATA 0xfb") and fails a
 // call when the test queued an errno for exactly that line; each queued errno
-// fails one call, and a queued 0 lets one call succeed.
+// fails one call, and a queued 0 lets one call succeed. The GPIO chips answer
+// their ioctls as the kernel would.
 class RecordingSystemCalls final : public SystemCalls {
 public:
     static constexpr int kDeviceFd = 7;
+    // What a granted GPIO line request gets; calls on it end in " on the lines".
+    static constexpr int kLineRequestFd = 8;
 
     std::vector<std::string> calls;
     std::map<std::string, std::deque<int>> errors;
     std::map<std::string, std::string> files;
+    std::map<std::string, std::vector<std::string>> directories;
+    std::map<std::string, FakeGpioChip> gpioChips; // by device path
+    FakeLineLevels gpioLines;
+    // Opened or granted and not closed yet.
+    int descriptorsOpen = 0;
 
     int openFile(const char* path, int flags) override;
     int closeFile(int fd) override;
@@ -25,9 +34,13 @@ public:
     int ioperm(unsigned long firstPort, unsigned long count, int enable) override;
     void outb(std::uint8_t value, std::uint16_t port) override;
     std::optional<std::string> readTextFile(const std::string& path) override;
+    std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
     void writeStandardError(const std::string& line) override;
 
 private:
     int record(const std::string& call, int success = 0);
     static std::string onDevice(int fd, const std::string& call);
+
+    // The device kDeviceFd stands for: the one opened last.
+    std::string openedDevice_;
 };
