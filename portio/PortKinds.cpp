@@ -1,6 +1,9 @@
 #include "PortKinds.h"
 
 #include "DirectIoPort.h"
+#include "FtdiLibrary.h"
+#include "FtdiPort.h"
+#include "FtdiSpec.h"
 #include "HardwarePort.h"
 #include "PortAccess.h"
 #include "PpdevPort.h"
@@ -14,6 +17,11 @@ std::unique_ptr<Port> create()
     return std::make_unique<Kind>(systemCalls());
 }
 
+std::unique_ptr<Port> createFtdiPort()
+{
+    return std::make_unique<FtdiPort>(ftdiLibrary());
+}
+
 } // namespace
 
 const std::vector<PortKind>& portKinds()
@@ -21,6 +29,7 @@ const std::vector<PortKind>& portKinds()
     static const std::vector<PortKind> kinds = {
         {PpdevPort::prefix, PpdevPort::form, create<PpdevPort>},
         {DirectIoPort::prefix, DirectIoPort::form, create<DirectIoPort>},
+        {ftdispec::prefix, ftdispec::form, createFtdiPort},
     };
     return kinds;
 }
