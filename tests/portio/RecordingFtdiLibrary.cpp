@@ -27,6 +27,8 @@ std::string modeName(ftdi_mpsse_mode mode)
 int RecordingFtdiLibrary::record(ftdi_context* context, const std::string& call, int success)
 {
     calls.push_back(context == reinterpret_cast<ftdi_context*>(&context_) ? call : call + " on a stray context");
+    if (echo)
+        std::fprintf(stderr, "%s\n", calls.back().c_str());
     const auto queued = failures.find(call);
     if (queued == failures.end() || queued->second.empty())
         return success;
@@ -116,8 +118,10 @@ int RecordingFtdiLibrary::writeData(ftdi_context* context, std::uint8_t value)
     if (!bitBang_)
         show("serial frame " + hex(value, 2));
     latch = value;
-    if (bitBang_ && (outputs_ & 0x0F) != 0)
+    if (bitBang_ && (outputs_ & 0x0F) != 0) {
         show(hex(latch & outputs_ & 0x0F, 1));
+        written.push_back({now(), value});
+    }
     if (clock)
         *clock += pinsToReturnMicros;
     return result;

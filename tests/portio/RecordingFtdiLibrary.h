@@ -33,6 +33,15 @@ public:
     // so tests try several values.
     std::uint8_t latch = 0x00;
     std::vector<Lines> lines{{0, "serial"}};
+    // Every byte that reached driven data lines, and when.
+    struct Written {
+        long long micros;
+        std::uint8_t value;
+    };
+    std::vector<Written> written;
+    // Also writes each call to standard error as it is made, for a process
+    // that ends before the test can look at calls.
+    bool echo = false;
 
     // A byte written reaches the pins usbToPinsMicros after the call starts,
     // and the call returns pinsToReturnMicros after that (the USB handshake).
