@@ -126,8 +126,10 @@ FtdiLibrary* replacement = nullptr;
 
 FtdiLibrary& ftdiLibrary()
 {
-    static LibFtdi libftdi;
-    return replacement ? *replacement : libftdi;
+    // Never destroyed: the port layer's own port outlives every other static
+    // and still closes the board at exit.
+    static LibFtdi* const libftdi = new LibFtdi;
+    return replacement ? *replacement : *libftdi;
 }
 
 void replaceFtdiLibrary(FtdiLibrary* library)

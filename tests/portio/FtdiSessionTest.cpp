@@ -20,19 +20,18 @@ namespace {
 constexpr long long holdMicros = 15000;
 constexpr long long pauseMicros = 500000;
 
-// The port layer keeps its port for the whole process, so every test uses
-// this one board.
+// The port layer keeps its port for the whole process and closes it at exit,
+// so every test uses this one board, which is never destroyed.
 RecordingFtdiLibrary& board()
 {
-    static RecordingFtdiLibrary library;
-    static const bool attached = [] {
-        library.devices = {{1, 5, 0x0403, 0x6001, 0x600, "FTDI", "FT232R USB UART", "A5XK3RJT", ""}};
-        library.clock = &fakeClockMicros();
-        replaceFtdiLibrary(&library);
-        return true;
+    static RecordingFtdiLibrary* const library = [] {
+        auto* attached = new RecordingFtdiLibrary;
+        attached->devices = {{1, 5, 0x0403, 0x6001, 0x600, "FTDI", "FT232R USB UART", "A5XK3RJT", ""}};
+        attached->clock = &fakeClockMicros();
+        replaceFtdiLibrary(attached);
+        return attached;
     }();
-    static_cast<void>(attached);
-    return library;
+    return *library;
 }
 
 // A write reaches the pins usbToPins after it starts and returns pinsToReturn
@@ -106,6 +105,26 @@ TEST(InterruptOnFtdi, KeyHeldIsReleasedThenTheBoardIsGivenBackAndTheProcessEnds)
         "^ftdi_write_data 0xfb\n"
         "ftdi_write_data 0xff\n"
         "ftdi_write_data 0xff\n"
+        "ftdi_set_bitmode 0x00 RESET\n"
+        "ftdi_usb_close\n"
+        "ftdi_free\n$");
+}
+
+// The device object is never destroyed, so nothing but the port layer itself
+// gives the board back when the program ends.
+TEST(ExitOnFtdi, GivesTheBoardBackToTheKernel)
+{
+    RecordingFtdiLibrary& library = board();
+    EXPECT_EXIT(
+        {
+            ASSERT_EQ(choosePort("ftdi"), "");
+            ASSERT_TRUE(InitializeWinIo());
+            ASSERT_TRUE(SetPortVal(dataRegisterAddress, 0xFF, 1));
+            library.echo = true;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "^ftdi_write_data 0xff\n"
         "ftdi_set_bitmode 0x00 RESET\n"
         "ftdi_usb_close\n"
         "ftdi_free\n$");
