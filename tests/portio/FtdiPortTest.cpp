@@ -95,13 +95,13 @@ TEST_F(FtdiPortTest, DestroyingAnOpenPortLeavesTheLinesIdleAndGivesTheBoardBack)
 }
 
 // Whatever the latch held, the lines go from the serial state to idle.
-class FtdiLatchTest : public testing::TestWithParam<std::uint8_t> {};
+class FtdiLatchTest : public testing::TestWithParam<int> {};
 
 TEST_P(FtdiLatchTest, NoKeyShowsWhileTheBoardOpens)
 {
     RecordingFtdiLibrary library;
     library.devices = {board(5, "A5XK3RJT")};
-    library.latch = GetParam();
+    library.latch = static_cast<std::uint8_t>(GetParam());
     FtdiPort port{library};
 
     ASSERT_TRUE(port.open("ftdi"));

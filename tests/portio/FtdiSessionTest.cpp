@@ -34,6 +34,15 @@ RecordingFtdiLibrary& board()
     return *library;
 }
 
+int runKeysendWith(std::vector<std::string> words)
+{
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    return runKeysend(static_cast<int>(words.size()), arguments.data());
+}
+
 // A write reaches the pins usbToPins after it starts and returns pinsToReturn
 // after that.
 struct Latency {
@@ -59,12 +68,7 @@ TEST_P(KeysendOnFtdi, PinsFollowTheParallelPortTimingPlusOneUsbWriteEach)
     library.written.clear();
     const long long start = fakeClockMicros();
 
-    std::vector<std::string> words = {"keysend", "--port", "ftdi", "r", "editpatchname"};
-    std::vector<char*> arguments;
-    for (std::string& word : words)
-        arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    EXPECT_EQ(runKeysend(static_cast<int>(words.size()), arguments.data()), 0);
+    EXPECT_EQ(runKeysendWith({"keysend", "--port", "ftdi", "r", "editpatchname"}), 0);
 
     std::vector<PortWrite> writes;
     for (const RecordingFtdiLibrary::Written& byte : library.written)
@@ -82,6 +86,25 @@ TEST_P(KeysendOnFtdi, PinsFollowTheParallelPortTimingPlusOneUsbWriteEach)
 
 INSTANTIATE_TEST_SUITE_P(UsbLatency, KeysendOnFtdi,
                          testing::Values(Latency{0, 0}, Latency{1000, 125}, Latency{62, 63}));
+
+// Unplugged after a first run: the next run stops with the reason, and the
+// one attempt to leave the lines idle fails as well.
+[[noreturn]] void runAgainAfterUnplugging(RecordingFtdiLibrary& library)
+{
+    if (runKeysendWith({"keysend", "--port", "ftdi", "menu"}) != 0)
+        std::_Exit(10);
+    const RecordingFtdiLibrary::Failure unplugged{-1, "usb bulk write failed"};
+    library.failures["ftdi_write_data 0xff"] = {unplugged, unplugged, unplugged, unplugged};
+    std::exit(runKeysendWith({"keysend", "--port", "ftdi", "menu", "enter"}));
+}
+
+TEST(UnpluggedFtdi, StopsTheRunWithTheLostPortStatus)
+{
+    RecordingFtdiLibrary& library = board();
+    EXPECT_EXIT(runAgainAfterUnplugging(library), testing::ExitedWithCode(3),
+                "keysend: lost the port ftdi:d:001/005: usb bulk write failed \\(was the USB board unplugged\\?\\)\n"
+                "keysend: the run stopped there; the PMC10 may have been left on any page\n$");
+}
 
 // A key is held when the interrupt comes. libftdi cannot be called from the
 // handler, so the release waits for the port layer's next write; then the
