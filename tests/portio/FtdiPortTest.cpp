@@ -42,6 +42,7 @@ class FtdiPortTest : public testing::Test {
 protected:
     FtdiPortTest() { library.devices = {board(5, "A5XK3RJT")}; }
 
+    long long clock = 0; // outlives the port, which writes as it closes
     RecordingFtdiLibrary library;
     FtdiPort port{library};
 };
@@ -112,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(LatchAtStart, FtdiLatchTest, testing::Values(0x00, 0xF0
 
 TEST_F(FtdiPortTest, WriteReturnsOnlyOnceTheByteIsOnThePins)
 {
-    long long clock = 0;
     library.clock = &clock;
     library.usbToPinsMicros = 300;
     library.pinsToReturnMicros = 200;
