@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t keyLines = 0x0F;
 
 std::string chosenSpec;
 std::unique_ptr<Port> port;

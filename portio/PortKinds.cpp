@@ -1,6 +1,9 @@
 #include "PortKinds.h"
 
 #include "DirectIoPort.h"
+#include "FtdiLibrary.h"
+#include "FtdiPort.h"
+#include "FtdiSpec.h"
 #include "GpioPort.h"
 #include "HardwarePort.h"
 #include "PortAccess.h"
@@ -23,6 +26,11 @@ std::unique_ptr<Port> createGpioPort()
     return std::make_unique<GpioPort>(systemCalls(), program_invocation_short_name);
 }
 
+std::unique_ptr<Port> createFtdiPort()
+{
+    return std::make_unique<FtdiPort>(ftdiLibrary());
+}
+
 } // namespace
 
 const std::vector<PortKind>& portKinds()
@@ -30,6 +38,7 @@ const std::vector<PortKind>& portKinds()
     static const std::vector<PortKind> kinds = {
         {PpdevPort::prefix, PpdevPort::form, create<PpdevPort>},
         {DirectIoPort::prefix, DirectIoPort::form, create<DirectIoPort>},
+        {ftdispec::prefix, ftdispec::form, createFtdiPort},
         {GpioPort::prefix, GpioPort::form, createGpioPort},
     };
     return kinds;

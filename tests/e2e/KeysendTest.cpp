@@ -137,7 +137,7 @@ std::string usageError(const std::string& problem)
     return "keysend-sim: " + problem + " (see keysend-sim --help)\n";
 }
 
-const std::string unknownPort = "unknown port \"lpt1\"; a port is one of: /dev/parportN, io:0xADDR";
+const std::string unknownPort = "unknown port \"lpt1\"; a port is one of: /dev/parportN, io:0xADDR, ftdi[:DESC], gpio:CHIP:L0,L1,L2,L3";
 const std::string lostAfter8 = "keysend-sim: lost the port sim: the simulated port was told to fail after 8 writes "
                                "(PMC10_SIM_LOSE_AFTER)\n"
                                "keysend-sim: the run stopped there; the PMC10 may have been left on any page\n";

@@ -1,4 +1,5 @@
 #include "PortAccess.h"
+#include "RecordingFtdiLibrary.h"
 #include "RecordingSystemCalls.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,14 @@ protected:
         pi.directories["/dev"] = {"gpiochip0"};
         pi.gpioChips["/dev/gpiochip0"] = FakeGpioChip::withLines("gpiochip0", "pinctrl-bcm2711", 58);
         replaceSystemCalls(&pi);
+        replaceFtdiLibrary(&noBoards);
     }
 
     ~GpioPortAccess() override
     {
         ShutdownWinIo();
         replaceSystemCalls(nullptr);
+        replaceFtdiLibrary(nullptr);
     }
 
     void openPiLines()
@@ -37,6 +40,7 @@ protected:
     }
 
     RecordingSystemCalls pi;
+    RecordingFtdiLibrary noBoards;
 };
 
 TEST_F(GpioPortAccess, IsOneOfTheFormsOfPort)
@@ -78,8 +82,9 @@ TEST_F(GpioPortAccess, ShutdownLeavesTheLinesIdleAndReleasesThem)
     EXPECT_EQ(pi.descriptorsOpen, 0);
 }
 
-// Listing shows the chips, and a hint only for the kinds that found nothing.
-TEST_F(GpioPortAccess, ListingShowsTheChipsAndNoHintForThem)
+// Listing shows the chips, and no hint: where to look only matters when
+// nothing at all was found.
+TEST_F(GpioPortAccess, ListingShowsTheChipsAndNoHint)
 {
     std::string whereToLook;
     const std::vector<std::string> lines = listPorts(whereToLook);
@@ -87,8 +92,7 @@ TEST_F(GpioPortAccess, ListingShowsTheChipsAndNoHintForThem)
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "gpio:gpiochip0:17,27,22,23  GPIO chip gpiochip0, label \"pinctrl-bcm2711\", 58 "
                          "lines; example lines: the Raspberry Pi wiring of the README"}));
-    EXPECT_EQ(whereToLook.find("GPIO"), std::string::npos) << whereToLook;
-    EXPECT_NE(whereToLook.find("no parallel port"), std::string::npos) << whereToLook;
+    EXPECT_EQ(whereToLook, "");
 }
 
 TEST_F(GpioPortAccess, ListingWithoutChipsSaysWhereToLook)

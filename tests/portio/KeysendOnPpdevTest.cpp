@@ -4,6 +4,7 @@
 
 #include "KeysendMain.h"
 #include "PortAccess.h"
+#include "RecordingFtdiLibrary.h"
 #include "RecordingSystemCalls.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,17 @@ struct Outcome {
 
 class KeysendOnPpdev : public testing::Test {
 protected:
-    void SetUp() override { replaceSystemCalls(&system); }
+    void SetUp() override
+    {
+        replaceSystemCalls(&system);
+        replaceFtdiLibrary(&noBoards);
+    }
     // The port is given up while the recorded calls still exist.
     void TearDown() override
     {
         ShutdownWinIo();
         replaceSystemCalls(nullptr);
+        replaceFtdiLibrary(nullptr);
     }
 
     Outcome run(std::vector<std::string> arguments)
@@ -58,6 +64,7 @@ protected:
     }
 
     RecordingSystemCalls system;
+    RecordingFtdiLibrary noBoards;
 };
 
 const Calls kClaim = {"open /dev/parport1 O_RDWR|O_CLOEXEC", "flock LOCK_EX|LOCK_NB", "ioctl PPCLAIM",
@@ -126,7 +133,10 @@ TEST_F(KeysendOnPpdev, ListingNothingSaysWhereToLook)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "");
     EXPECT_EQ(outcome.errors, "no parallel port listed in /proc/sys/dev/parport: load the ppdev module (sudo "
-                              "modprobe ppdev) and check that the PC has a built-in or PCI parallel port\n");
+                              "modprobe ppdev) and check that the PC has a built-in or PCI parallel port\n"
+                              "no FTDI device found: plug the USB board in (FT232R, FT232H, FT2232H or FT4232H)\n"
+                              "no GPIO chip in /dev: this machine has no GPIO pins, or its kernel lacks the GPIO "
+                              "character device (/dev/gpiochipN)\n");
     EXPECT_EQ(system.calls, Calls{});
 }
 
@@ -137,7 +147,7 @@ TEST_F(KeysendOnPpdev, HelpVersionAndBadPortTouchNothing)
     const Outcome badPort = run({"--port=/dev/lp0", "menu"});
     EXPECT_EQ(badPort.status, 2);
     EXPECT_EQ(badPort.errors, "keysend: --port: unknown port \"/dev/lp0\"; a port is one of: /dev/parportN, "
-                              "io:0xADDR (see keysend --help)\n");
+                              "io:0xADDR, ftdi[:DESC], gpio:CHIP:L0,L1,L2,L3 (see keysend --help)\n");
     EXPECT_EQ(system.calls, Calls{});
 }
 

@@ -51,8 +51,8 @@ const SpecCase kSpecCases[] = {
     {"io:0x10000",
      "\"io:0x10000\" is not an I/O address; write it as io:0xADDR with up to four hex digits, for example io:0x378"},
     {"io:-1", "\"io:-1\" is not an I/O address; write it as io:0xADDR with up to four hex digits, for example io:0x378"},
-    {"lpt1", "unknown port \"lpt1\"; a port is one of: /dev/parportN, io:0xADDR"},
-    {"/dev/ttyUSB0", "unknown port \"/dev/ttyUSB0\"; a port is one of: /dev/parportN, io:0xADDR"},
+    {"lpt1", "unknown port \"lpt1\"; a port is one of: /dev/parportN, io:0xADDR, ftdi[:DESC], gpio:CHIP:L0,L1,L2,L3"},
+    {"/dev/ttyUSB0", "unknown port \"/dev/ttyUSB0\"; a port is one of: /dev/parportN, io:0xADDR, ftdi[:DESC], gpio:CHIP:L0,L1,L2,L3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, PortSpecTest, testing::ValuesIn(kSpecCases));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <ftdi.h>
+
+// One FTDI board as the USB bus shows it, read without claiming it.
+struct FtdiUsbDevice {
+    int bus = 0;
+    int address = 0;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::uint16_t release = 0; // bcdDevice, which tells the chip type
+    std::string manufacturer;
+    std::string description;
+    std::string serial;
+    // Why the strings above could not be read (commonly: no permission).
+    std::string stringsProblem;
+};
+
+// The libftdi1 calls the FTDI port makes, behind one interface so the unit
+// tests can record them and fail any of them. Each keeps libftdi's own
+// convention: a negative result on failure, with errorString() saying why.
+class FtdiLibrary {
+public:
+    virtual ~FtdiLibrary() = default;
+
+    // nullptr when libftdi (or libusb beneath it) cannot start.
+    virtual ftdi_context* newContext() = 0;
+    virtual void freeContext(ftdi_context* context) = 0;
+    virtual int setInterface(ftdi_context* context, ftdi_interface interface) = 0;
+    virtual void setDetachMode(ftdi_context* context, ftdi_module_detach_mode mode) = 0;
+    // The number of FTDI boards with a known vendor and product id.
+    virtual int findAll(ftdi_context* context, std::vector<FtdiUsbDevice>& found) = 0;
+    virtual int openString(ftdi_context* context, const std::string& description) = 0;
+    virtual ftdi_chip_type chipType(ftdi_context* context) = 0;
+    virtual int setBitmode(ftdi_context* context, std::uint8_t outputs, ftdi_mpsse_mode mode) = 0;
+    // Returns once the USB transfer has completed: 1, or negative.
+    virtual int writeData(ftdi_context* context, std::uint8_t value) = 0;
+    virtual int usbClose(ftdi_context* context) = 0;
+    virtual std::string errorString(ftdi_context* context) = 0;
+};
+
+// The calls the FTDI port makes: the real ones, unless a test put its own in
+// their place (nullptr puts the real ones back).
+FtdiLibrary& ftdiLibrary();
+void replaceFtdiLibrary(FtdiLibrary* library);
