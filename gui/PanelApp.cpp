@@ -1,10 +1,31 @@
 #include "PanelApp.h"
 
 #include "FrontPanel.h"
+#include "KeyLights.h"
+#include "Pmc10.h"
+#include "PortDialog.h"
+#include "PortStatus.h"
+#include "Walks.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Shared_Image.H>
 #include <FL/Fl_Window.H>
+
+namespace {
+
+// The close box hides the window, as by default, unless a walk is under way.
+void mainWindow_cb(Fl_Widget* window, void*)
+{
+    if (!endWalkAndClose())
+        window->hide();
+}
+
+void serveEvents()
+{
+    Fl::check();
+}
+
+} // namespace
 
 PanelApp::PanelApp()
 {
@@ -20,8 +41,20 @@ int PanelApp::run()
     window.size(panel.w(), panel.h() + menuHeight);
     panel.position(0, menuHeight);
     window.end();
+    window.callback(mainWindow_cb);
     // Lets desktops match the window to keypanel.desktop and its icon.
     window.xclass("keypanel");
+
+    KeyLights lights(panel, serveEvents);
+    Pmc10& device = *Pmc10::instance();
+    device.setKeyObserver(&lights);
+    PortDialog dialog(window);
+    portStatus().setView(&dialog);
+
     window.show();
-    return Fl::run();
+    portStatus().reportAtStart();
+    const int status = Fl::run();
+    portStatus().setView(nullptr);
+    device.setKeyObserver(nullptr);
+    return status;
 }

@@ -138,15 +138,19 @@ TEST_F(FrontPanelTest, ANewPressReplacesOneWhoseReleaseWentElsewhere)
     EXPECT_EQ(strokes(fakeport::events()), codesOf("8×2"));
 }
 
-TEST_F(FrontPanelTest, HandleWatchesPressAndReleaseButNeverClaimsAnEvent)
+// Pointer motion alone is claimed, for the tooltips: the menu bar's
+// shortcuts and the window's clicks must still pass the panel by.
+TEST_F(FrontPanelTest, HandleWatchesPressAndReleaseButNeverClaimsAClickOrAKey)
 {
     Fl::e_x = 10;
     Fl::e_y = 120 + menuHeight;
     EXPECT_EQ(panel.handle(FL_PUSH), 0);
     EXPECT_EQ(panel.handle(FL_DRAG), 0);
     EXPECT_EQ(panel.handle(FL_RELEASE), 0);
-    for (int event : {FL_ENTER, FL_MOVE, FL_LEAVE, FL_FOCUS, FL_KEYBOARD, FL_SHORTCUT})
+    for (int event : {FL_LEAVE, FL_FOCUS, FL_KEYBOARD, FL_SHORTCUT})
         EXPECT_EQ(panel.handle(event), 0) << "event " << event;
+    for (int event : {FL_ENTER, FL_MOVE})
+        EXPECT_EQ(panel.handle(event), 1) << "event " << event;
     EXPECT_EQ(output.text(), "WinIo initialization ok.\nSET\n");
     EXPECT_EQ(strokes(fakeport::events()), codesOf("SET"));
 }

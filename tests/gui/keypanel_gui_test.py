@@ -77,7 +77,8 @@ PEDAL_END = {1: codes("PREV*5 ENTER PREV*8 ENTER PREV*4 ENTER"),
 
 # Menu paths: the title's x on the menu bar, then (item index, items at that level).
 TITLE_FILE_X, TITLE_COMPOUND_X = 20, 100
-MENU_ABOUT = (TITLE_FILE_X, [(0, 2)])
+MENU_ABOUT = (TITLE_FILE_X, [(0, 3)])
+MENU_REOPEN = (TITLE_FILE_X, [(1, 3)])
 MENU_PEDAL = {1: (TITLE_COMPOUND_X, [(1, 4), (0, 2)]),
               2: (TITLE_COMPOUND_X, [(1, 4), (1, 2)])}
 
