@@ -1,24 +1,10 @@
 #include "CoreTestSupport.h"
+#include "LoggingObserver.h"
 #include "Pmc10.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
-
-// Logs its calls among the port's events, so a test sees where they fall
-// between the writes and waits.
-class LoggingObserver : public KeyObserver {
-public:
-    void keyPressed(std::int32_t code) override
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "pressed %02x", static_cast<unsigned>(code));
-        fakeport::events().push_back(text);
-    }
-    void keyReleased() override { fakeport::events().push_back("released"); }
-};
 
 class KeyObserverTest : public ::testing::Test {
 protected:
@@ -28,12 +14,7 @@ protected:
         device->setKeyObserver(&observer);
         fakeport::clearEvents();
     }
-    void TearDown() override
-    {
-        device->setKeyObserver(nullptr);
-        fakeport::failWritesAfter(-1);
-        device->reopenPort();
-    }
+    void TearDown() override { device->setKeyObserver(nullptr); }
 
     Pmc10* device = nullptr;
     LoggingObserver observer;
@@ -65,14 +46,6 @@ TEST_F(KeyObserverTest, PressingTheIdleCodeHoldsNoKey)
     device->pressKey(0xFF);
     device->releaseKeys();
     EXPECT_EQ(fakeport::events(), (std::vector<std::string>{"w ff", "w ff", "s 15", "w ff", "w ff"}));
-}
-
-// A lost port is still reported as released, so a lit key goes out.
-TEST_F(KeyObserverTest, AWriteThatLosesThePortStillEndsTheKey)
-{
-    fakeport::failWritesAfter(1);
-    device->sendKey(0xF3);
-    EXPECT_EQ(fakeport::events(), (std::vector<std::string>{"w ff", "pressed f3", "x f3", "x ff", "s 15", "released"}));
 }
 
 TEST_F(KeyObserverTest, WithoutAnObserverOnlyThePortIsWritten)

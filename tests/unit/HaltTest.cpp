@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "LoggingObserver.h"
 #include "Pmc10.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,21 @@ private:
     int releasesLeft;
 };
 
-// Runs in a process of its own: a stop lasts for the rest of the process.
+// A lost port is still reported as released, so a lit key goes out.
+TEST(LostPort, AWriteThatLosesThePortStillEndsTheKey)
+{
+    Pmc10* device = Pmc10::instance();
+    LoggingObserver observer;
+    device->setKeyObserver(&observer);
+    fakeport::clearEvents();
+    fakeport::failWritesAfter(1);
+    device->sendKey(0xF3);
+    EXPECT_EQ(fakeport::events(), (std::vector<std::string>{"w ff", "pressed f3", "x f3", "x ff", "s 15", "released"}));
+    device->setKeyObserver(nullptr);
+    device->reopenPort();
+}
+
+// A stop lasts for the rest of the process, so this binary runs apart.
 TEST(Stop, EndsTheWalkAfterTheStrokeItCameIn)
 {
     StreamCapture output(std::cout);
