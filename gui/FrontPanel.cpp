@@ -118,6 +118,9 @@ int FrontPanel::handle(int event)
         onPress(Fl::event_x(), Fl::event_y());
     else if (event == FL_RELEASE)
         onRelease(Fl::event_x(), Fl::event_y());
+    // The toolkit leaves an area's tooltip up when the pointer leaves the window.
+    if (event == FL_LEAVE)
+        Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
     if (event != FL_ENTER && event != FL_MOVE)
         return 0;
     const Point point = toPictureCoords(Fl::event_x(), Fl::event_y());

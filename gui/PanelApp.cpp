@@ -13,11 +13,14 @@
 
 namespace {
 
-// The close box hides the window, as by default, unless a walk is under way.
-void mainWindow_cb(Fl_Widget* window, void*)
+// The close box hides the window and the port dialog that belongs to it,
+// unless a walk is under way. A calibration window stays.
+void mainWindow_cb(Fl_Widget* window, void* portDialog)
 {
-    if (!endWalkAndClose())
-        window->hide();
+    if (endWalkAndClose())
+        return;
+    window->hide();
+    static_cast<PortDialog*>(portDialog)->hide();
 }
 
 void serveEvents()
@@ -41,7 +44,6 @@ int PanelApp::run()
     window.size(panel.w(), panel.h() + menuHeight);
     panel.position(0, menuHeight);
     window.end();
-    window.callback(mainWindow_cb);
     // Lets desktops match the window to keypanel.desktop and its icon.
     window.xclass("keypanel");
 
@@ -50,6 +52,7 @@ int PanelApp::run()
     device.setKeyObserver(&lights);
     PortDialog dialog(window);
     portStatus().setView(&dialog);
+    window.callback(mainWindow_cb, &dialog);
 
     window.show();
     portStatus().reportAtStart();
