@@ -163,8 +163,8 @@ const char* FrontPanel::portMark()
 {
     const Pmc10& device = *Pmc10::instance();
     if (!device.isPortReady())
-        return "NO PORT: KEYS REACH NOTHING";
-    return device.isPortLost() ? "PORT LOST: KEYS REACH NOTHING" : nullptr;
+        return "NO PORT";
+    return device.isPortLost() ? "PORT LOST" : nullptr;
 }
 
 void FrontPanel::lightKey(std::int32_t code)

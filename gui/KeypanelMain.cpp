@@ -33,7 +33,7 @@ int runKeypanel(int argc, char* argv[])
     ProgramOptions options = parseOptions(arguments, std::getenv(portVariable));
     if (options.action == ProgramOptions::Action::Run && !options.words.empty()) {
         options.action = ProgramOptions::Action::UsageError;
-        options.problem = "unexpected word '" + options.words.front() + "': keypanel takes no words";
+        options.problem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
     }
     if (const std::optional<int> status = runOptions(options, programName, printUsage))
         return *status;

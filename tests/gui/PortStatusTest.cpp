@@ -66,7 +66,7 @@ TEST_F(PortStatusTest, APortLostDuringAWalkIsReportedOnceAndTheNextWalkReopensIt
     ASSERT_TRUE(view.shown);
     EXPECT_NE(view.text.find("keypanel: lost the port fake: No such device"), std::string::npos) << view.text;
     EXPECT_NE(view.text.find("may have been left on any page"), std::string::npos) << view.text;
-    EXPECT_STREQ(FrontPanel::portMark(), "PORT LOST: KEYS REACH NOTHING");
+    EXPECT_STREQ(FrontPanel::portMark(), "PORT LOST");
 
     portStatus().reportIfLost();
     EXPECT_EQ(errors.text(), "keypanel: lost the port fake: No such device\n") << "reported twice";
@@ -93,7 +93,7 @@ TEST_F(PortStatusTest, AFailedReopenShowsTheReasonAsAtStartAndASuccessfulOneClea
                               0),
               0u)
         << view.text;
-    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT: KEYS REACH NOTHING");
+    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT");
 
     portStatus().reportAtStart();
     EXPECT_TRUE(view.shown);
@@ -114,7 +114,7 @@ TEST_F(PortStatusTest, AWalkOnAPortThatNeverOpenedTriesToOpenItQuietly)
     EXPECT_EQ(fakeport::initialisations(), opened + 1);
     EXPECT_EQ(errors.text(), "");
     EXPECT_FALSE(view.shown);
-    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT: KEYS REACH NOTHING");
+    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT");
 }
 
 } // namespace
