@@ -176,8 +176,16 @@ void FrontPanel::lightKey(std::int32_t code)
     }
     if (area == litArea)
         return;
+    damageCap(litArea);
     litArea = area;
-    redraw();
+    damageCap(litArea);
+}
+
+// Only the cap is drawn again: a walk lights dozens of keys a second.
+void FrontPanel::damageCap(int area)
+{
+    if (area != noArea)
+        damage(FL_DAMAGE_ALL, x() + cellLeft(area) + capLeft, y() + cellTop(area) + capTop, capWidth, capHeight);
 }
 
 std::string FrontPanel::litKey() const

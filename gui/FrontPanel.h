@@ -66,6 +66,7 @@ private:
 
     void fillKeyAreas();
     void buildMenu();
+    void damageCap(int area);
     void drawLitCap() const;
     void drawPortMark() const;
 

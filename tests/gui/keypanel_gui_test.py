@@ -138,8 +138,9 @@ class XServer:
 
     def __init__(self):
         reader, writer = os.pipe()
+        # Without backing store, an uncovered window shows only what its program draws again.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-bs"],
             pass_fds=(writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE, preexec_fn=die_with_parent)
         os.close(writer)
@@ -206,6 +207,18 @@ class XServer:
             data=(32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
         self.display.flush()
+
+    def cover_and_uncover(self):
+        """Lays a red window over the whole screen and takes it away again: what
+        lay under it must be drawn anew by its program."""
+        screen = self.display.screen()
+        cover = screen.root.create_window(0, 0, screen.width_in_pixels, screen.height_in_pixels, 0,
+                                          X.CopyFromParent, background_pixel=0xFF0000, save_under=False)
+        cover.map()
+        self.display.sync()
+        time.sleep(0.1)
+        cover.destroy()
+        self.display.sync()
 
     def rgb_image(self, wid):
         """The window's pixels as rows of RGB bytes."""
@@ -741,8 +754,12 @@ def scenario_walk(session):
     walk = CHANNEL_WALK + codes("1") + WALK_BACK
     panel.click_picture(*cell_centre("ENTER"))
     check(len(read_strokes(panel.trace_path)) < len(walk), "the walk ended before the click")
+    server.cover_and_uncover()
     panel.thaw()
     wait_until(lambda: last_write(panel.trace_path) == 0xFF, f"the release of {word}")
+    unlit = slice(0, MENU_HEIGHT + GRID_TOP - 20)   # the menu strip and the picture above the keys
+    wait_until(lambda: server.rgb_image(panel.main)[unlit] == idle[unlit], "the uncovered window to be redrawn")
+    check(len(read_strokes(panel.trace_path)) < len(walk), "the uncovered window was redrawn only after the walk")
     wait_until(lambda: cap_pixels(server.rgb_image(panel.main), word) == cap_pixels(idle, word),
                f"the cap of {word} to be drawn normal after its release")
 
