@@ -44,11 +44,6 @@ void PortDialog::hideProblem()
     hide();
 }
 
-std::string PortDialog::text() const
-{
-    return message->value();
-}
-
 // Never inside a walk: the port is reopened when the walk under way is over.
 void PortDialog::reopenClicked()
 {

@@ -18,8 +18,6 @@ public:
     void showProblem(const std::string& text) override;
     void hideProblem() override;
 
-    std::string text() const;
-
 private:
     void reopenClicked();
     void closeClicked();

@@ -42,12 +42,13 @@ TEST_P(KeypanelOptions, NeedNoDisplay)
 }
 
 const std::string hint = " (see keypanel-sim --help)\n";
+const std::string version = std::string(projectVersion) + "\n";
 
 const OptionsCase optionsCases[] = {
     {"Help", KEYPANEL_SIM_PATH, {"--help"}, {}, 0,
      "  Usage: keypanel-sim [OPTION]...\n  Opens a window with the key panel...", ""},
-    {"VersionOfTheRealProgram", KEYPANEL_PATH, {"--version"}, {}, 0, "keypanel " + std::string(projectVersion) + "\n", ""},
-    {"VersionAfterAPort", KEYPANEL_SIM_PATH, {"--port=/dev/parport0", "--version"}, {}, 0, "keypanel-sim " + std::string(projectVersion) + "\n", ""},
+    {"VersionOfTheRealProgram", KEYPANEL_PATH, {"--version"}, {}, 0, "keypanel " + version, ""},
+    {"VersionAfterAPort", KEYPANEL_SIM_PATH, {"--port=/dev/parport0", "--version"}, {}, 0, "keypanel-sim " + version, ""},
     {"ListPorts", KEYPANEL_SIM_PATH, {"--list-ports"}, {}, 0, "sim  the simulated port...", ""},
     {"AWord", KEYPANEL_SIM_PATH, {"menu"}, {}, 2, "",
      "keypanel-sim: unexpected argument 'menu': keypanel-sim takes no words" + hint},
@@ -62,6 +63,6 @@ const OptionsCase optionsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, KeypanelOptions, ::testing::ValuesIn(optionsCases),
-                         [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 } // namespace

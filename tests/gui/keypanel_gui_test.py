@@ -748,7 +748,8 @@ def scenario_walk(session):
     share = changed_share(cap_pixels(idle, word), cap_pixels(lit, word))
     check(share > 0.5, f"the cap of {word} is not lit while the trace shows it held: {share:.0%} of it changed")
     for other in (w for row in PANEL_ROWS for w in row if w != word):
-        check_equal(changed_share(cap_pixels(idle, other), cap_pixels(lit, other)), 0.0, f"change on the cap of {other}")
+        check_equal(changed_share(cap_pixels(idle, other), cap_pixels(lit, other)), 0.0,
+                    f"change on the cap of {other}")
 
     # A click while the walk is under way: it must wait for the walk back.
     walk = CHANNEL_WALK + codes("1") + WALK_BACK
