@@ -1,8 +1,8 @@
 #include "CalibrationWindow.h"
 
 #include "Pmc10.h"
-#include "Walks.h"
 #include "TextHelpers.h"
+#include "Walks.h"
 
 #include <iostream>
 #include <string>
