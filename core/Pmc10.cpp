@@ -55,6 +55,21 @@ bool Pmc10::reopenPort()
     return portReady;
 }
 
+void Pmc10::setKeyObserver(KeyObserver* observer)
+{
+    keyObserver = observer;
+}
+
+void Pmc10::stop()
+{
+    stopped = true;
+}
+
+bool Pmc10::isHalted() const
+{
+    return stopped || port->isLost();
+}
+
 void Pmc10::setKeyDelay(std::int32_t milliseconds)
 {
     keyDelay = milliseconds;
@@ -71,22 +86,30 @@ void Pmc10::pressKey(std::int32_t code)
 {
     if (port->isLost())
         return;
+    const bool holdsKey = keyObserver && code != idleCode;
     releaseKeys();
+    if (holdsKey)
+        keyObserver->keyPressed(code);
     port->write(code);
     if (!port->isLost())
         sleepMilliseconds(keyDelay);
     releaseKeys();
+    if (holdsKey)
+        keyObserver->keyReleased();
 }
 
+// A stop takes effect here, between strokes, so that a stroke is never cut.
 void Pmc10::sendKey(std::int32_t code)
 {
+    if (stopped)
+        return;
     pressKey(code);
     pressKey(idleCode);
 }
 
 void Pmc10::sendCommand(std::string word, bool record)
 {
-    if (port->isLost())
+    if (isHalted())
         return;
     toUpperCase(word);
     const std::int32_t code = codeForWord(word);
@@ -127,7 +150,7 @@ void Pmc10::printReturnPath() const
 
 void Pmc10::returnToPerformanceMode()
 {
-    if (port->isLost()) {
+    if (isHalted()) {
         returnPath.clear();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyObserver.h"
 #include "ParallelPort.h"
 
 #include <cstdint>
@@ -31,6 +32,15 @@ public:
     // Gives the port up and opens it again; the result is isPortReady().
     bool reopenPort();
 
+    // One observer at a time; nullptr for none. Not owned.
+    void setKeyObserver(KeyObserver* observer);
+    // Ends the walk under way after the key stroke it is in: no stroke starts
+    // afterwards, for the rest of the process. For a program that is closing.
+    void stop();
+
+    // The code of a key word such as "MENU", or 0 for a word that is no key.
+    static std::int32_t lookupKeyCode(const std::string& word);
+
     void setKeyDelay(std::int32_t milliseconds);
     void releaseKeys();
     void pressKey(std::int32_t code);
@@ -54,7 +64,6 @@ private:
     Pmc10();
 
     static std::int32_t codeForWord(const std::string& word);
-    static std::int32_t lookupKeyCode(const std::string& word);
     static std::string getCompoundCommand(const std::string& word);
     static void fillKeyCodes();
     static void fillCompoundCommands();
@@ -62,11 +71,15 @@ private:
 
     void recordWayBack(std::int32_t code);
     void awaitWord(std::int32_t pedal, const char* position);
+    // A lost port or a stop: nothing more is pressed.
+    bool isHalted() const;
 
     bool portReady;
     std::int32_t keyDelay;
     std::unique_ptr<ParallelPort> port;
     std::list<std::string> returnPath;
+    KeyObserver* keyObserver = nullptr;
+    bool stopped = false;
 
     static std::map<std::string, std::int32_t> keyCodes;
     static std::map<std::string, std::string> compoundCommands;

@@ -39,7 +39,7 @@ void Pmc10::setPmc10Channel(std::int32_t channel)
     if (channel > 9)
         sendCommand(std::string(1, static_cast<char>('0' + channel / 10)), true);
     sendCommand(std::string(1, static_cast<char>('0' + channel % 10)), true);
-    if (isPortLost())
+    if (isHalted())
         return;
     printReturnPath();
     returnToPerformanceMode();

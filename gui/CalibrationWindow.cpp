@@ -2,6 +2,7 @@
 
 #include "Pmc10.h"
 #include "TextHelpers.h"
+#include "Walks.h"
 
 #include <iostream>
 #include <string>
@@ -44,15 +45,19 @@ void CalibrationWindow::updatePrompt()
 
 void CalibrationWindow::clicked()
 {
-    Pmc10* device = Pmc10::instance();
+    queueWalk([this](Pmc10& device) { takeStep(device); });
+}
+
+void CalibrationWindow::takeStep(Pmc10& device)
+{
     ++step;
     if (step == promptCount) {
         hide();
         step = 0;
-        device->sendCommand("ENTER", false);
-        device->endCalibratePedal(pedal);
+        device.sendCommand("ENTER", false);
+        device.endCalibratePedal(pedal);
     } else {
-        device->sendCommand("ENTER", false);
+        device.sendCommand("ENTER", false);
         updatePrompt();
     }
 }
@@ -61,8 +66,10 @@ void calibrate_cb(Fl_Widget*, void* pedal)
 {
     static CalibrationWindow window;
     const int number = *static_cast<const int*>(pedal);
-    std::cout << "calibrate_cb " << number << std::endl;
-    window.start(number);
-    window.show();
-    Pmc10::instance()->startCalibratePedal(number);
+    queueWalk([number](Pmc10& device) {
+        std::cout << "calibrate_cb " << number << std::endl;
+        window.start(number);
+        window.show();
+        device.startCalibratePedal(number);
+    });
 }

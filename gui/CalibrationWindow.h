@@ -7,6 +7,8 @@
 
 #include <iterator>
 
+class Pmc10;
+
 // Guides the user through calibrating an expression pedal: the PMC10 is on
 // the pedal's calibration page, and each click on the button takes one pedal
 // position with ENTER. After the last one the window closes and the PMC10 is
@@ -18,9 +20,12 @@ public:
     // Starts over for the given pedal, whatever step the window was at.
     void start(int pedal);
     void updatePrompt();
+    // A click on the button: the step is taken after a walk under way.
     void clicked();
 
 private:
+    void takeStep(Pmc10& device);
+
     // One prompt per click, in order; '%' stands for the pedal number.
     static constexpr const char* calibrationPrompts[] = {
         "Press pedal % down then click me",

@@ -3,9 +3,12 @@
 #include "MainMenu.h"
 #include "PanelPicture.xpm"
 #include "Pmc10.h"
+#include "Walks.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Tooltip.H>
+#include <FL/fl_draw.H>
 
 #include <iostream>
 
@@ -19,12 +22,44 @@ constexpr int rowHeight = 40;
 constexpr int gridColumns = 3;
 constexpr int gridRows = 5;
 
+// Where a key's cap lies in its cell, below the key's second name.
+constexpr int capLeft = 5;
+constexpr int capTop = 15;
+constexpr int capWidth = 57;
+constexpr int capHeight = 21;
+constexpr int capFontSize = 12;
+const Fl_Color litCapColour = fl_rgb_color(255, 176, 32);
+
+// The port mark covers the line of small print at the foot of the picture.
+constexpr int markLeft = 20;
+constexpr int markTop = 386;
+constexpr int markWidth = 260;
+constexpr int markHeight = 24;
+constexpr int markFontSize = 14;
+
 // Wider than the window, which clips it: the menu bar needs no resizing.
 constexpr int menuBarWidth = 640;
 
 int areaId(int column, int row)
 {
     return 10 * column + row;
+}
+
+// The divisions truncate toward zero, so the first column and row also take
+// the margin left of and above the grid.
+int areaAt(int x, int y)
+{
+    return areaId((x - gridLeft) / columnWidth, (y - gridTop) / rowHeight);
+}
+
+int cellLeft(int area)
+{
+    return gridLeft + area / 10 * columnWidth;
+}
+
+int cellTop(int area)
+{
+    return gridTop + area % 10 * rowHeight;
 }
 
 void reportPortStatus(const Pmc10& device)
@@ -39,13 +74,14 @@ void reportPortStatus(const Pmc10& device)
 
 } // namespace
 
-// Row by row from the top, left to right, as on the unit.
-const char* const FrontPanel::keyNames[] = {
-    "SET",  "MENU", "ENTER",
-    "BANK", "SEND", "0",
-    "1",    "2",    "3",
-    "4",    "5",    "6",
-    "7",    "8",    "9",
+// Row by row from the top, left to right, as on the unit. A tooltip gives
+// the small label printed above the cap first, as the picture shows them.
+const FrontPanel::PanelKey FrontPanel::panelKeys[] = {
+    {"SET", "+ / SET"},   {"MENU", "NEXT / MENU"}, {"ENTER", "ENTER"},
+    {"BANK", "- / BANK"}, {"SEND", "PREV / SEND"}, {"0", "0"},
+    {"1", "PC / 1"},      {"2", "CC / 2"},         {"3", "N-ON / 3"},
+    {"4", "KP / 4"},      {"5", "CP / 5"},         {"6", "N-OFF / 6"},
+    {"7", "PB / 7"},      {"8", "SYS / 8"},        {"9", "MODE / 9"},
 };
 
 FrontPanel::FrontPanel()
@@ -60,7 +96,7 @@ void FrontPanel::fillKeyAreas()
 {
     for (int row = 0; row < gridRows; ++row)
         for (int column = 0; column < gridColumns; ++column)
-            keyAreas[areaId(column, row)] = keyNames[gridColumns * row + column];
+            keyAreas[areaId(column, row)] = panelKeys[gridColumns * row + column].word;
 }
 
 void FrontPanel::buildMenu()
@@ -82,7 +118,79 @@ int FrontPanel::handle(int event)
         onPress(Fl::event_x(), Fl::event_y());
     else if (event == FL_RELEASE)
         onRelease(Fl::event_x(), Fl::event_y());
-    return 0;
+    // The toolkit leaves an area's tooltip up when the pointer leaves the window.
+    if (event == FL_LEAVE)
+        Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
+    if (event != FL_ENTER && event != FL_MOVE)
+        return 0;
+    const Point point = toPictureCoords(Fl::event_x(), Fl::event_y());
+    const int area = areaAt(point.x, point.y);
+    Fl_Tooltip::enter_area(this, cellLeft(area), cellTop(area), columnWidth, rowHeight, tooltipAt(point.x, point.y));
+    return 1;
+}
+
+void FrontPanel::draw()
+{
+    Fl_Box::draw();
+    drawLitCap();
+    drawPortMark();
+}
+
+void FrontPanel::drawLitCap() const
+{
+    if (litArea == noArea)
+        return;
+    const int capX = x() + cellLeft(litArea) + capLeft;
+    const int capY = y() + cellTop(litArea) + capTop;
+    fl_draw_box(FL_ROUNDED_BOX, capX, capY, capWidth, capHeight, litCapColour);
+    fl_color(FL_BLACK);
+    fl_font(FL_HELVETICA_BOLD, capFontSize);
+    fl_draw(keyAreas.at(litArea).c_str(), capX, capY, capWidth, capHeight, FL_ALIGN_CENTER);
+}
+
+void FrontPanel::drawPortMark() const
+{
+    const char* mark = portMark();
+    if (!mark)
+        return;
+    fl_draw_box(FL_ROUNDED_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, FL_RED);
+    fl_color(FL_WHITE);
+    fl_font(FL_HELVETICA_BOLD, markFontSize);
+    fl_draw(mark, x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER);
+}
+
+const char* FrontPanel::portMark()
+{
+    const Pmc10& device = *Pmc10::instance();
+    if (!device.isPortReady())
+        return "NO PORT";
+    return device.isPortLost() ? "PORT LOST" : nullptr;
+}
+
+void FrontPanel::lightKey(std::int32_t code)
+{
+    int area = noArea;
+    for (const auto& [id, word] : keyAreas) {
+        if (Pmc10::lookupKeyCode(word) == code)
+            area = id;
+    }
+    if (area == litArea)
+        return;
+    damageCap(litArea);
+    litArea = area;
+    damageCap(litArea);
+}
+
+// Only the cap is drawn again: a walk lights dozens of keys a second.
+void FrontPanel::damageCap(int area)
+{
+    if (area != noArea)
+        damage(FL_DAMAGE_ALL, x() + cellLeft(area) + capLeft, y() + cellTop(area) + capTop, capWidth, capHeight);
+}
+
+std::string FrontPanel::litKey() const
+{
+    return litArea == noArea ? std::string() : keyAreas.at(litArea);
 }
 
 void FrontPanel::onPress(int x, int y)
@@ -96,8 +204,10 @@ void FrontPanel::onRelease(int x, int y)
     const Point point = toPictureCoords(x, y);
     const std::string word = keyAt(point.x, point.y);
     if (!pressedKey.empty() && word == pressedKey) {
-        std::cout << word << std::endl;
-        Pmc10::instance()->sendCommand(word, false);
+        queueWalk([word](Pmc10& device) {
+            std::cout << word << std::endl;
+            device.sendCommand(word, false);
+        });
     }
     pressedKey.clear();
 }
@@ -107,12 +217,18 @@ FrontPanel::Point FrontPanel::toPictureCoords(int x, int y)
     return {x, y - menuHeight};
 }
 
-// The divisions truncate toward zero, so the first column and row also take
-// the margin left of and above the grid.
 std::string FrontPanel::keyAt(int x, int y) const
 {
-    const int column = (x - gridLeft) / columnWidth;
-    const int row = (y - gridTop) / rowHeight;
-    const auto area = keyAreas.find(areaId(column, row));
+    const auto area = keyAreas.find(areaAt(x, y));
     return area == keyAreas.end() ? std::string() : area->second;
+}
+
+const char* FrontPanel::tooltipAt(int x, int y) const
+{
+    const std::string word = keyAt(x, y);
+    for (const PanelKey& key : panelKeys) {
+        if (word == key.word)
+            return key.tooltip;
+    }
+    return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Pixmap.H>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,8 @@
 constexpr int menuHeight = 30;
 
 // The picture of the programmer unit's face, under the menu bar. A press and
-// a release on the same key of the picture press that key on the PMC10.
+// a release on the same key of the picture press that key on the PMC10. The
+// key the device holds is drawn lit, and a port that cannot be used is marked.
 class FrontPanel : public Fl_Box {
 public:
     struct Point {
@@ -26,9 +28,11 @@ public:
     // Shows the picture and takes its size.
     void loadPicture();
 
-    // Never claims an event: clicks are only watched, so the window and the
-    // menu bar see them as if the panel were not there.
+    // Never claims a click: clicks are only watched, so the window and the
+    // menu bar see them as if the panel were not there. Pointer motion is
+    // claimed, to show the tooltip of the key under the pointer.
     int handle(int event) override;
+    void draw() override;
 
     // Positions are main-window coordinates, as Fl::event_x/event_y give them.
     void onPress(int x, int y);
@@ -40,13 +44,35 @@ public:
 
     const std::map<int, std::string>& areas() const { return keyAreas; }
 
+    // The key's words as its tooltip shows them ("NEXT / MENU"), or nullptr
+    // where there is no key; picture coordinates.
+    const char* tooltipAt(int x, int y) const;
+
+    // Draws the cap of the key with this code lit; a code that is none of the
+    // fifteen keys, e.g. 0, lights nothing.
+    void lightKey(std::int32_t code);
+    // The key word drawn lit, or "".
+    std::string litKey() const;
+
+    // The lasting mark of a port that cannot be used, or nullptr when it works.
+    static const char* portMark();
+
 private:
-    static const char* const keyNames[];
+    struct PanelKey {
+        const char* word;
+        const char* tooltip;
+    };
+    static const PanelKey panelKeys[];
 
     void fillKeyAreas();
     void buildMenu();
+    void damageCap(int area);
+    void drawLitCap() const;
+    void drawPortMark() const;
 
     std::map<int, std::string> keyAreas; // area id (10 * column + row) -> key word
+    int litArea = noArea;
+    static constexpr int noArea = -1;
     std::string pressedKey;              // key under the last press, "" for none
     std::unique_ptr<Fl_Pixmap> picture;
 };

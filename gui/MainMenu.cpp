@@ -1,8 +1,11 @@
 #include "MainMenu.h"
 
 #include "AboutText.h"
+#include "ActionQueue.h"
 #include "CalibrationWindow.h"
 #include "Pmc10.h"
+#include "PortStatus.h"
+#include "Walks.h"
 
 #include <FL/Enumerations.H>
 #include <FL/fl_ask.H>
@@ -32,7 +35,7 @@ constexpr Fl_Menu_Item endOfLevel = item(nullptr, 0, nullptr, nullptr, 0);
 
 void sendProcedure(const char* compoundCommand)
 {
-    Pmc10::instance()->sendCommand(compoundCommand, false);
+    queueWalk([compoundCommand](Pmc10& device) { device.sendCommand(compoundCommand, false); });
 }
 
 } // namespace
@@ -44,6 +47,7 @@ constexpr Fl_Menu_Item mainMenu[] = {
     //   label                                  shortcut                  callback       user data             flags
     item("&File",                               0,                        nullptr,       nullptr,              FL_SUBMENU),
     item("&About",                              0,                        about_cb,      nullptr,              0),
+    item("&Reopen port",                        0,                        reopen_cb,     nullptr,              0),
     item("E&xit",                               FL_CTRL + 'q',            exit_cb,       nullptr,              0),
     endOfLevel,
     item("&Compound Commands",                  0,                        nullptr,       nullptr,              FL_SUBMENU),
@@ -78,19 +82,28 @@ constexpr Fl_Menu_Item mainMenu[] = {
     endOfLevel,
 };
 
+// After a walk under way, as the box runs an event loop of its own.
 void about_cb(Fl_Widget*, void*)
 {
-    fl_message(aboutText);
+    actionQueue().run([] { fl_message(aboutText); });
 }
 
+void reopen_cb(Fl_Widget*, void*)
+{
+    actionQueue().run([] { portStatus().reopen(); });
+}
+
+// During a walk the walk ends first, at a stroke boundary.
 void exit_cb(Fl_Widget*, void*)
 {
-    std::exit(0);
+    if (!endWalkAndClose())
+        std::exit(0);
 }
 
 void channel_cb(Fl_Widget*, void* channel)
 {
-    Pmc10::instance()->setPmc10Channel(*static_cast<const int*>(channel));
+    const int number = *static_cast<const int*>(channel);
+    queueWalk([number](Pmc10& device) { device.setPmc10Channel(number); });
 }
 
 void dumpStart_cb(Fl_Widget*, void*)

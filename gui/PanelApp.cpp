@@ -1,10 +1,34 @@
 #include "PanelApp.h"
 
 #include "FrontPanel.h"
+#include "KeyLights.h"
+#include "Pmc10.h"
+#include "PortDialog.h"
+#include "PortStatus.h"
+#include "Walks.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Shared_Image.H>
 #include <FL/Fl_Window.H>
+
+namespace {
+
+// The close box hides the window and the port dialog that belongs to it,
+// unless a walk is under way. A calibration window stays.
+void mainWindow_cb(Fl_Widget* window, void* portDialog)
+{
+    if (endWalkAndClose())
+        return;
+    window->hide();
+    static_cast<PortDialog*>(portDialog)->hide();
+}
+
+void serveEvents()
+{
+    Fl::check();
+}
+
+} // namespace
 
 PanelApp::PanelApp()
 {
@@ -22,6 +46,18 @@ int PanelApp::run()
     window.end();
     // Lets desktops match the window to keypanel.desktop and its icon.
     window.xclass("keypanel");
+
+    KeyLights lights(panel, serveEvents);
+    Pmc10& device = *Pmc10::instance();
+    device.setKeyObserver(&lights);
+    PortDialog dialog(window);
+    portStatus().setView(&dialog);
+    window.callback(mainWindow_cb, &dialog);
+
     window.show();
-    return Fl::run();
+    portStatus().reportAtStart();
+    const int status = Fl::run();
+    portStatus().setView(nullptr);
+    device.setKeyObserver(nullptr);
+    return status;
 }

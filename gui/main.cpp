@@ -1,9 +1,8 @@
 #include "InterruptGuard.h"
-#include "PanelApp.h"
+#include "KeypanelMain.h"
 
-int main()
+int main(int argc, char* argv[])
 {
     leavePortIdleOnInterrupt();
-    PanelApp app;
-    return app.run();
+    return runKeypanel(argc, argv);
 }

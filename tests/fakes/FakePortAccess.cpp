@@ -103,6 +103,7 @@ bool InitializeWinIo()
 {
     ++state().initialisations;
     state().lost = false;
+    state().writesLeft = -1;
     return state().initSucceeds;
 }
 

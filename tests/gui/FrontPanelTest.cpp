@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/Fl_Window.H>
 
 #include <gtest/gtest.h>
@@ -138,17 +139,70 @@ TEST_F(FrontPanelTest, ANewPressReplacesOneWhoseReleaseWentElsewhere)
     EXPECT_EQ(strokes(fakeport::events()), codesOf("8×2"));
 }
 
-TEST_F(FrontPanelTest, HandleWatchesPressAndReleaseButNeverClaimsAnEvent)
+// Pointer motion alone is claimed, for the tooltips: the menu bar's
+// shortcuts and the window's clicks must still pass the panel by.
+TEST_F(FrontPanelTest, HandleWatchesPressAndReleaseButNeverClaimsAClickOrAKey)
 {
     Fl::e_x = 10;
     Fl::e_y = 120 + menuHeight;
     EXPECT_EQ(panel.handle(FL_PUSH), 0);
     EXPECT_EQ(panel.handle(FL_DRAG), 0);
     EXPECT_EQ(panel.handle(FL_RELEASE), 0);
-    for (int event : {FL_ENTER, FL_MOVE, FL_LEAVE, FL_FOCUS, FL_KEYBOARD, FL_SHORTCUT})
+    for (int event : {FL_LEAVE, FL_FOCUS, FL_KEYBOARD, FL_SHORTCUT})
         EXPECT_EQ(panel.handle(event), 0) << "event " << event;
+    for (int event : {FL_ENTER, FL_MOVE})
+        EXPECT_EQ(panel.handle(event), 1) << "event " << event;
     EXPECT_EQ(output.text(), "WinIo initialization ok.\nSET\n");
     EXPECT_EQ(strokes(fakeport::events()), codesOf("SET"));
+}
+
+struct TooltipCase {
+    int x;
+    int y;
+    const char* tooltip; // nullptr: none
+};
+
+class Tooltip : public FrontPanelTest, public ::testing::WithParamInterface<TooltipCase> {};
+
+TEST_P(Tooltip, NamesBothWordsOfTheKeyUnderThePointer)
+{
+    const char* tooltip = panel.tooltipAt(GetParam().x, GetParam().y);
+    if (GetParam().tooltip)
+        EXPECT_STREQ(tooltip, GetParam().tooltip);
+    else
+        EXPECT_EQ(tooltip, nullptr) << tooltip;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Tooltip,
+    ::testing::Values(TooltipCase{82, 122, "+ / SET"}, TooltipCase{150, 122, "NEXT / MENU"},
+                      TooltipCase{218, 122, "ENTER"}, TooltipCase{82, 162, "- / BANK"},
+                      TooltipCase{150, 162, "PREV / SEND"}, TooltipCase{218, 162, "0"},
+                      TooltipCase{82, 202, "PC / 1"}, TooltipCase{150, 202, "CC / 2"},
+                      TooltipCase{218, 202, "N-ON / 3"}, TooltipCase{82, 242, "KP / 4"},
+                      TooltipCase{150, 242, "CP / 5"}, TooltipCase{218, 242, "N-OFF / 6"},
+                      TooltipCase{82, 282, "PB / 7"}, TooltipCase{150, 282, "SYS / 8"},
+                      TooltipCase{218, 282, "MODE / 9"}, TooltipCase{260, 120, nullptr},
+                      TooltipCase{130, 310, nullptr}));
+
+TEST_F(FrontPanelTest, PointerMotionOverAKeyMakesThePanelTheTooltipsWidget)
+{
+    panel.position(0, menuHeight);
+    Fl_Tooltip::current(nullptr);
+    Fl::e_x = 150;
+    Fl::e_y = 122 + menuHeight;
+    EXPECT_EQ(panel.handle(FL_MOVE), 1);
+    EXPECT_EQ(Fl_Tooltip::current(), &panel);
+}
+
+TEST_F(FrontPanelTest, OnlyOneKeyIsLitAndAnUnknownCodePutsItOut)
+{
+    panel.lightKey(0xFB);
+    EXPECT_EQ(panel.litKey(), "MENU");
+    panel.lightKey(0xF0);
+    EXPECT_EQ(panel.litKey(), "9");
+    panel.lightKey(0x05);
+    EXPECT_EQ(panel.litKey(), "");
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct MenuRow {
 const MenuRow expectedMenu[] = {
     {"&File", 0, nullptr, 0, FL_SUBMENU},
     {"&About", 0, about_cb, 0, 0},
+    {"&Reopen port", 0, reopen_cb, 0, 0},
     {"E&xit", 0x40071, exit_cb, 0, 0},
     {nullptr, 0, nullptr, 0, 0},
     {"&Compound Commands", 0, nullptr, 0, FL_SUBMENU},

@@ -77,7 +77,8 @@ PEDAL_END = {1: codes("PREV*5 ENTER PREV*8 ENTER PREV*4 ENTER"),
 
 # Menu paths: the title's x on the menu bar, then (item index, items at that level).
 TITLE_FILE_X, TITLE_COMPOUND_X = 20, 100
-MENU_ABOUT = (TITLE_FILE_X, [(0, 2)])
+MENU_ABOUT = (TITLE_FILE_X, [(0, 3)])
+MENU_REOPEN = (TITLE_FILE_X, [(1, 3)])
 MENU_PEDAL = {1: (TITLE_COMPOUND_X, [(1, 4), (0, 2)]),
               2: (TITLE_COMPOUND_X, [(1, 4), (1, 2)])}
 
@@ -137,8 +138,9 @@ class XServer:
 
     def __init__(self):
         reader, writer = os.pipe()
+        # Without backing store, an uncovered window shows only what its program draws again.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-bs"],
             pass_fds=(writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE, preexec_fn=die_with_parent)
         os.close(writer)
@@ -206,6 +208,18 @@ class XServer:
         window.send_event(event)
         self.display.flush()
 
+    def cover_and_uncover(self):
+        """Lays a red window over the whole screen and takes it away again: what
+        lay under it must be drawn anew by its program."""
+        screen = self.display.screen()
+        cover = screen.root.create_window(0, 0, screen.width_in_pixels, screen.height_in_pixels, 0,
+                                          X.CopyFromParent, background_pixel=0xFF0000, save_under=False)
+        cover.map()
+        self.display.sync()
+        time.sleep(0.1)
+        cover.destroy()
+        self.display.sync()
+
     def rgb_image(self, wid):
         """The window's pixels as rows of RGB bytes."""
         width, height = self.size(wid)
@@ -247,6 +261,60 @@ def read_xpm(path):
         palette[key] = bytes.fromhex(value[1:])
     return [b"".join(palette[line[i:i + chars]] for i in range(0, width * chars, chars))
             for line in rows[1 + colours:1 + colours + height]]
+
+
+CAP_LEFT, CAP_TOP, CAP_WIDTH, CAP_HEIGHT = 5, 15, 57, 21   # the cap inside its cell
+MARK_BOX = (20, 386, 260, 24)   # picture coordinates of the port mark
+PORT_DIALOG = "Fennowick: port"
+DIALOG_CLOSE = (440 - 10 - 110 // 2, 190 - 10 - 28 // 2)
+DIALOG_TEXT = (220, 40)
+
+
+def cell_of_code(code):
+    """The panel word whose cap a code lights, or None."""
+    for row in PANEL_ROWS:
+        for word in row:
+            if KEY_CODES[word] == code:
+                return word
+    return None
+
+
+def cap_pixels(rows, word):
+    """The pixels of a key's cap in a main-window image."""
+    for row_index, words in enumerate(PANEL_ROWS):
+        if word in words:
+            left = GRID_LEFT + words.index(word) * COLUMN_WIDTH + CAP_LEFT
+            top = MENU_HEIGHT + GRID_TOP + row_index * ROW_HEIGHT + CAP_TOP
+            return [rows[y][3 * left:3 * (left + CAP_WIDTH)] for y in range(top, top + CAP_HEIGHT)]
+    raise ValueError(word)
+
+
+def changed_share(before, after):
+    """Which share of the pixels of two equal-sized regions differ."""
+    pixels = changed = 0
+    for old, new in zip(before, after):
+        for i in range(0, len(old), 3):
+            pixels += 1
+            changed += old[i:i + 3] != new[i:i + 3]
+    return changed / pixels
+
+
+def mark_region(rows):
+    left, top, width, height = MARK_BOX
+    return [rows[y][3 * left:3 * (left + width)] for y in range(MENU_HEIGHT + top, MENU_HEIGHT + top + height)]
+
+
+def red_share(region):
+    pixels = [row[i:i + 3] for row in region for i in range(0, len(row), 3)]
+    return sum(1 for p in pixels if p[0] > 200 and p[1] < 60 and p[2] < 60) / len(pixels)
+
+
+def last_write(path):
+    """The byte of the last complete trace line, or None."""
+    if not os.path.exists(path):
+        return None
+    lines = [line for line in open(path).read().splitlines(keepends=True) if line.endswith("\n")]
+    return int(lines[-1].split()[2], 16) if lines else None
 
 
 class Stroke:
@@ -359,6 +427,54 @@ class KeyPanel:
         check_equal(self.output()[self.output_seen:], "", f"unexpected output after {what}")
         extra = read_strokes(self.trace_path)[self.strokes_seen:]
         check_equal([hex(s.code) for s in extra], [], f"unexpected key strokes after {what}")
+
+    def freeze_with_key_held(self):
+        """Stops the program at a moment the trace shows a key held, and gives
+        that key's code; the key stays held until thaw()."""
+        def try_freeze():
+            if last_write(self.trace_path) in (None, 0xFF):
+                return None
+            self.process.send_signal(signal.SIGSTOP)
+            wait_until(lambda: open(f"/proc/{self.process.pid}/stat").read().split(") ")[1][0] == "T",
+                       "the program to stop")
+            code = last_write(self.trace_path)
+            if code == 0xFF:
+                self.thaw()
+                return None
+            return code
+        code = wait_until(try_freeze, "a key held during the walk")
+        time.sleep(0.1)   # for the X server to take what the program sent before the key went down
+        return code
+
+    def thaw(self):
+        self.process.send_signal(signal.SIGCONT)
+
+    def selected_text(self, wid, x, y):
+        """What Ctrl+A and Ctrl+C copy from the text field at (x, y) of a window."""
+        self.xdotool("windowfocus", "--sync", wid)
+        self.click(wid, x, y)
+        self.xdotool("key", "ctrl+a", "ctrl+c")
+        display = self.server.display
+        requestor = display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        target = display.intern_atom("KEYPANEL_TEST_CLIPBOARD")
+
+        def ask():
+            requestor.convert_selection(display.intern_atom("CLIPBOARD"), display.intern_atom("UTF8_STRING"),
+                                        target, X.CurrentTime)
+            display.flush()
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                while display.pending_events():
+                    event = display.next_event()
+                    if event.type == X.SelectionNotify and event.property != X.NONE:
+                        value = requestor.get_full_property(target, X.AnyPropertyType)
+                        return value.value.decode() if value else None
+                time.sleep(POLL_SECONDS)
+            return None
+        try:
+            return wait_until(ask, "the copied text")
+        finally:
+            requestor.destroy()
 
     # What a user does.
 
@@ -602,12 +718,168 @@ def scenario_port_failure(session):
     panel.expect_nothing_more("closing the main window")
 
 
+def idle_window(session, panel):
+    """The main window once it shows the picture as drawn, and nothing lit."""
+    picture = read_xpm(session.options.picture)
+    return wait_for(lambda: session.server.rgb_image(panel.main), lambda r: r[MENU_HEIGHT:] == picture,
+                    "the picture to be drawn below the menu strip")
+
+
+def scenario_walk(session):
+    """During a channel walk the held key is lit, a click waits for the walk,
+    and the window keeps answering; a tooltip names a key's words."""
+    server, artifacts = session.server, session.options.artifacts
+    panel = session.start("walk")
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    idle = idle_window(session, panel)
+    os.makedirs(artifacts, exist_ok=True)
+    write_png(os.path.join(artifacts, "keypanel-idle.png"), idle)
+
+    panel.xdotool("mousemove", "--window", panel.main, *map(sum, zip(cell_centre("MENU"), (0, MENU_HEIGHT))))
+    tooltip = wait_until(lambda: server.top_windows(True), "the tooltip of MENU")[0]
+    check(tooltip[3] > 40 and tooltip[4] > 10, f"the tooltip is too small to hold a word: {tooltip}")
+
+    panel.press_keys("1")
+    code = panel.freeze_with_key_held()
+    word = cell_of_code(code)
+    check(word is not None, f"the walk held {code:#x}, which is no key of the panel")
+    lit = server.rgb_image(panel.main)
+    write_png(os.path.join(artifacts, "keypanel-lit-key.png"), lit)
+    share = changed_share(cap_pixels(idle, word), cap_pixels(lit, word))
+    check(share > 0.5, f"the cap of {word} is not lit while the trace shows it held: {share:.0%} of it changed")
+    for other in (w for row in PANEL_ROWS for w in row if w != word):
+        check_equal(changed_share(cap_pixels(idle, other), cap_pixels(lit, other)), 0.0,
+                    f"change on the cap of {other}")
+
+    # A click while the walk is under way: it must wait for the walk back.
+    walk = CHANNEL_WALK + codes("1") + WALK_BACK
+    panel.click_picture(*cell_centre("ENTER"))
+    check(len(read_strokes(panel.trace_path)) < len(walk), "the walk ended before the click")
+    server.cover_and_uncover()
+    panel.thaw()
+    wait_until(lambda: last_write(panel.trace_path) == 0xFF, f"the release of {word}")
+    unlit = slice(0, MENU_HEIGHT + GRID_TOP - 20)   # the menu strip and the picture above the keys
+    wait_until(lambda: server.rgb_image(panel.main)[unlit] == idle[unlit], "the uncovered window to be redrawn")
+    check(len(read_strokes(panel.trace_path)) < len(walk), "the uncovered window was redrawn only after the walk")
+    wait_until(lambda: cap_pixels(server.rgb_image(panel.main), word) == cap_pixels(idle, word),
+               f"the cap of {word} to be drawn normal after its release")
+
+    panel.expect_strokes(walk + codes("ENTER"), "the channel walk and the click made during it")
+    panel.expect_output(WAY_BACK_TEXT + "ENTER\n", "the channel walk and the click made during it")
+    panel.xdotool("mousemove", 700, 700)   # away, with the tooltip it shows
+    wait_until(lambda: server.rgb_image(panel.main) == idle, "every cap drawn normal after the walk")
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+    check_equal(panel.errors(), "", "standard error")
+
+
+def scenario_close_during_walk(session):
+    """The close box and Ctrl+Q in the middle of a walk end it between two
+    strokes, with the lines idle, and the program with status 0."""
+    for how in ("close-box", "ctrl-q"):
+        panel = session.start(f"close-{how}")
+        panel.expect_output("WinIo initialization ok.\n", "start")
+        panel.press_keys("1")
+        wait_until(lambda: len(read_strokes(panel.trace_path)) >= 2, "the walk to be under way")
+        if how == "close-box":
+            session.server.close_request(panel.main)
+        else:
+            panel.press_keys("ctrl+q")
+        check_equal(panel.wait_for_exit(), 0, f"exit status after {how} during a walk")
+        writes = [line.split() for line in open(panel.trace_path).read().splitlines()]
+        check_equal(len(writes) % 6, 0, f"writes in the trace after {how} (whole strokes only)")
+        check_equal(writes[-1][2], "0xff", f"the last byte after {how}")
+        sent = read_strokes(panel.trace_path)
+        check(len(sent) < len(CHANNEL_WALK), f"the walk went on after {how}: {len(sent)} strokes")
+        check_equal([hex(s.code) for s in sent], [hex(c) for c in CHANNEL_WALK[:len(sent)]], f"strokes before {how}")
+        check_equal(panel.output()[panel.output_seen:], "", f"output after {how} (no way back)")
+        check_equal(panel.errors(), "", "standard error")
+
+
+def port_dialog(panel):
+    return panel.wait_for_window(PORT_DIALOG)
+
+
+def scenario_port_failure_dialog(session):
+    """A port that does not open: a dialog with the reason, a mark on the
+    panel that stays after the dialog closes, and File > Reopen port."""
+    server, artifacts = session.server, session.options.artifacts
+    panel = session.start("port-failure-dialog", {"PMC10_SIM_FAIL": "1"})
+    panel.expect_output("Error during initialization of WinIo.\n", "start")
+    reason = wait_until(lambda: panel.errors().partition("\n")[0], "the reason on standard error")
+    dialog = port_dialog(panel)
+    os.makedirs(artifacts, exist_ok=True)
+    image = wait_for(lambda: server.rgb_image(dialog), lambda r: colour_count(r) > 8, "the dialog to be drawn")
+    write_png(os.path.join(artifacts, "keypanel-port-failure-dialog.png"), image)
+    text = panel.selected_text(dialog, *DIALOG_TEXT)
+    check(reason in text.splitlines(), f"the dialog does not give the reason {reason!r}:\n{text}")
+    check(text.startswith("Error during initialization of WinIo.\n"), f"the dialog's first line:\n{text}")
+
+    panel.click(dialog, *DIALOG_CLOSE)
+    panel.wait_until_hidden(dialog, "the port dialog")
+    main = wait_for(lambda: server.rgb_image(panel.main), lambda r: red_share(mark_region(r)) > 0.3,
+                    "the port mark on the panel")
+    write_png(os.path.join(artifacts, "keypanel-port-mark.png"), main)
+
+    panel.click_picture(*cell_centre("SET"))
+    panel.expect_output("SET\n", "a click without port access")
+    check(red_share(mark_region(server.rgb_image(panel.main))) > 0.3, "the mark went away without a port")
+
+    panel.choose_menu(MENU_REOPEN)
+    port_dialog(panel)   # shown again, as a new X window
+    wait_until(lambda: panel.errors().count(reason) == 2, "the reason again on standard error")
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+
+
+def scenario_lost_port(session):
+    """A port lost in the middle of a walk: the walk stops, a dialog and
+    standard error name the port and the reason, and the next click opens the
+    port again."""
+    server, artifacts = session.server, session.options.artifacts
+    panel = session.start("lost-port", {"PMC10_SIM_LOSE_AFTER": "30"})
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    idle = idle_window(session, panel)
+    panel.press_keys("1")
+    dialog = port_dialog(panel)
+    panel.expect_strokes(CHANNEL_WALK[:5], "the walk up to the lost port")
+    reason = wait_until(lambda: panel.errors().partition("\n")[0], "the reason on standard error")
+    check(reason.startswith("keypanel: lost the port sim: ") and "PMC10_SIM_LOSE_AFTER" in reason,
+          f"the error line does not name the lost port: {reason!r}")
+    image = wait_for(lambda: server.rgb_image(dialog), lambda r: colour_count(r) > 8, "the dialog to be drawn")
+    os.makedirs(artifacts, exist_ok=True)
+    write_png(os.path.join(artifacts, "keypanel-lost-port-dialog.png"), image)
+    text = panel.selected_text(dialog, *DIALOG_TEXT)
+    check(reason in text.splitlines(), f"the dialog does not give the reason {reason!r}:\n{text}")
+    wait_until(lambda: red_share(mark_region(server.rgb_image(panel.main))) > 0.3, "the port mark on the panel")
+    check_equal(panel.output()[panel.output_seen:], "", "output after the lost port (no way back)")
+
+    # The next click reopens the port, which starts a new trace.
+    panel.click_picture(*cell_centre("ENTER"))
+    panel.xdotool("mousemove", 700, 700)   # away, with the tooltip it shows
+    panel.wait_until_hidden(dialog, "the port dialog after the port opened again")
+    panel.strokes_seen = 0
+    panel.expect_strokes(codes("ENTER"), "the click after the port was lost")
+    panel.expect_output("ENTER\n", "the click after the port was lost")
+    wait_until(lambda: server.rgb_image(panel.main) == idle, "the mark to go once the port opened again")
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+    check_equal(panel.errors().count("\n"), 1, "lines on standard error")
+
+
 SCENARIOS = {
     "panel": scenario_panel,
     "channel-digits": scenario_channel_digits,
     "channel-letters": scenario_channel_letters,
     "calibration": scenario_calibration,
     "port-failure": scenario_port_failure,
+    "walk": scenario_walk,
+    "close-during-walk": scenario_close_during_walk,
+    "port-failure-dialog": scenario_port_failure_dialog,
+    "lost-port": scenario_lost_port,
 }
 
 

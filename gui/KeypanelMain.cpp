@@ -1,0 +1,42 @@
+#include "KeypanelMain.h"
+
+#include "ExitCode.h"
+#include "OptionActions.h"
+#include "PanelApp.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void printUsage(const std::string& programName)
+{
+    std::cout << "  Usage: " << programName << " [OPTION]...\n"
+                 "  Opens a window with the key panel of the Digitech PMC10: a click on a key\n"
+                 "  presses it on the PMC10 through the parallel port. Takes no words.\n";
+}
+
+std::string baseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+int runKeypanel(int argc, char* argv[])
+{
+    const std::string programName = baseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ProgramOptions options = parseOptions(arguments, std::getenv(portVariable));
+    if (options.action == ProgramOptions::Action::Run && !options.words.empty()) {
+        options.action = ProgramOptions::Action::UsageError;
+        options.problem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
+    }
+    if (const std::optional<int> status = runOptions(options, programName, printUsage))
+        return *status;
+    PanelApp app;
+    return app.run();
+}

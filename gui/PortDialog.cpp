@@ -1,0 +1,56 @@
+#include "PortDialog.h"
+
+#include "ActionQueue.h"
+
+namespace {
+
+constexpr int dialogWidth = 440;
+constexpr int dialogHeight = 190;
+constexpr int margin = 10;
+constexpr int buttonWidth = 110;
+constexpr int buttonHeight = 28;
+constexpr int gapToMainWindow = 20;
+
+} // namespace
+
+PortDialog::PortDialog(const Fl_Window& mainWindow)
+    : Fl_Window(dialogWidth, dialogHeight, "Fennowick: port")
+    , mainWindow(mainWindow)
+    , message(new Fl_Multiline_Output(margin, margin, dialogWidth - 2 * margin,
+                                      dialogHeight - 3 * margin - buttonHeight))
+    , reopenButton(new Fl_Button(dialogWidth - 2 * (margin + buttonWidth), dialogHeight - margin - buttonHeight,
+                                 buttonWidth, buttonHeight, "&Reopen port"))
+    , closeButton(new Fl_Return_Button(dialogWidth - margin - buttonWidth, dialogHeight - margin - buttonHeight,
+                                       buttonWidth, buttonHeight, "Close"))
+{
+    message->wrap(1);
+    message->box(FL_FLAT_BOX);
+    message->color(FL_BACKGROUND_COLOR);
+    end();
+    set_non_modal();
+    callbacks.bind(this, &PortDialog::reopenClicked, reopenButton);
+    callbacks.bind(this, &PortDialog::closeClicked, closeButton);
+}
+
+void PortDialog::showProblem(const std::string& newText)
+{
+    message->value(newText.c_str());
+    position(mainWindow.x() + mainWindow.w() + gapToMainWindow, mainWindow.y());
+    show();
+}
+
+void PortDialog::hideProblem()
+{
+    hide();
+}
+
+// Never inside a walk: the port is reopened when the walk under way is over.
+void PortDialog::reopenClicked()
+{
+    actionQueue().run([] { portStatus().reopen(); });
+}
+
+void PortDialog::closeClicked()
+{
+    hide();
+}

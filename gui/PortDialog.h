@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CallbackHolder.h"
+#include "PortStatus.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Multiline_Output.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Window.H>
+
+// Says why the port cannot be used. It does not block the main window, and
+// its text can be selected and copied, e.g. into a bug report.
+class PortDialog : public Fl_Window, public PortProblemView {
+public:
+    // Placed beside the main window, so that it covers no key.
+    explicit PortDialog(const Fl_Window& mainWindow);
+
+    void showProblem(const std::string& text) override;
+    void hideProblem() override;
+
+private:
+    void reopenClicked();
+    void closeClicked();
+
+    const Fl_Window& mainWindow;
+    Fl_Multiline_Output* message;
+    Fl_Button* reopenButton;
+    Fl_Return_Button* closeButton;
+    CallbackHolder callbacks;
+};

@@ -1,0 +1,92 @@
+#include "PortStatus.h"
+
+#include "Pmc10.h"
+
+#include <FL/Fl.H>
+
+#include <iostream>
+
+namespace {
+
+const std::string programName = "keypanel";
+
+bool isPortDown(const Pmc10& device)
+{
+    return !device.isPortReady() || device.isPortLost();
+}
+
+std::string notOpenedText(const Pmc10& device)
+{
+    return "Error during initialization of WinIo.\n" + programName + ": " + device.portFailureReason()
+        + "\n\nClicks reach nothing until the port opens: the next key, or Reopen port, tries again.";
+}
+
+} // namespace
+
+PortStatus::PortStatus(std::ostream& errors)
+    : errors(errors)
+{
+}
+
+void PortStatus::setView(PortProblemView* newView)
+{
+    view = newView;
+}
+
+void PortStatus::show(const std::string& text)
+{
+    if (view)
+        view->showProblem(text);
+    Fl::redraw();
+}
+
+void PortStatus::reportAtStart()
+{
+    const Pmc10& device = *Pmc10::instance();
+    if (!device.isPortReady())
+        show(notOpenedText(device));
+}
+
+void PortStatus::reopenIfDown()
+{
+    Pmc10& device = *Pmc10::instance();
+    if (!isPortDown(device))
+        return;
+    if (device.reopenPort() && view)
+        view->hideProblem();
+    lossReported = false;
+    Fl::redraw();
+}
+
+void PortStatus::reportIfLost()
+{
+    const Pmc10& device = *Pmc10::instance();
+    if (!device.isPortLost() || lossReported)
+        return;
+    lossReported = true;
+    const std::string reason = device.portFailureReason();
+    errors << programName << ": " << reason << std::endl;
+    show(programName + ": " + reason
+         + "\n\nThe walk stopped there; the PMC10 may have been left on any page."
+           "\nThe next key, or Reopen port, opens the port again.");
+}
+
+void PortStatus::reopen()
+{
+    Pmc10& device = *Pmc10::instance();
+    lossReported = false;
+    if (device.reopenPort()) {
+        if (view)
+            view->hideProblem();
+        Fl::redraw();
+        return;
+    }
+    errors << programName << ": " << device.portFailureReason() << std::endl;
+    show(notOpenedText(device));
+}
+
+PortStatus& portStatus()
+{
+    static PortStatus status(std::cerr);
+    return status;
+}

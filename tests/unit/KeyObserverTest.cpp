@@ -1,0 +1,58 @@
+#include "CoreTestSupport.h"
+#include "LoggingObserver.h"
+#include "Pmc10.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeyObserverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device = Pmc10::instance();
+        device->setKeyObserver(&observer);
+        fakeport::clearEvents();
+    }
+    void TearDown() override { device->setKeyObserver(nullptr); }
+
+    Pmc10* device = nullptr;
+    LoggingObserver observer;
+};
+
+// The press is reported before the code goes out and the release after the
+// idle byte, so the hold itself stays the only wait between them.
+TEST_F(KeyObserverTest, APressIsReportedAroundTheHoldAndTheRestIsNoKey)
+{
+    device->sendKey(0xFB);
+    EXPECT_EQ(fakeport::events(), (std::vector<std::string>{"w ff", "pressed fb", "w fb", "s 15", "w ff", "released",
+                                                            "w ff", "w ff", "s 15", "w ff"}));
+}
+
+TEST_F(KeyObserverTest, EveryStrokeOfAWalkIsReportedInOrder)
+{
+    StreamCapture output(std::cout);
+    device->sendCommand("editpatch", false);
+    device->sendCommand("0x05", false);
+    std::string calls;
+    for (const std::string& event : fakeport::events())
+        if (event[0] == 'p' || event[0] == 'r')
+            calls += event + ";";
+    EXPECT_EQ(calls, "pressed fb;released;pressed 05;released;");
+}
+
+TEST_F(KeyObserverTest, PressingTheIdleCodeHoldsNoKey)
+{
+    device->pressKey(0xFF);
+    device->releaseKeys();
+    EXPECT_EQ(fakeport::events(), (std::vector<std::string>{"w ff", "w ff", "s 15", "w ff", "w ff"}));
+}
+
+TEST_F(KeyObserverTest, WithoutAnObserverOnlyThePortIsWritten)
+{
+    device->setKeyObserver(nullptr);
+    device->sendKey(0xF3);
+    EXPECT_EQ(strokes(fakeport::events()), "f3");
+}
+
+} // namespace

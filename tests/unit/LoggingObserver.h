@@ -1,0 +1,19 @@
+#pragma once
+
+#include "FakePortAccess.h"
+#include "KeyObserver.h"
+
+#include <cstdio>
+
+// Logs its calls among the fake port's events, so a test sees where they fall
+// between the writes and waits.
+class LoggingObserver : public KeyObserver {
+public:
+    void keyPressed(std::int32_t code) override
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "pressed %02x", static_cast<unsigned>(code));
+        fakeport::events().push_back(text);
+    }
+    void keyReleased() override { fakeport::events().push_back("released"); }
+};
