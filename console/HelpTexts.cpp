@@ -1,5 +1,6 @@
 #include "HelpTexts.h"
 
+#include "OptionActions.h"
 #include "Pmc10.h"
 
 #include <iostream>
@@ -42,6 +43,16 @@ void printUsage(const std::string& programName)
         "  and to the members who worked out the background information.",
         "",
         "  ",
+    });
+}
+
+void printHelp(const std::string& programName)
+{
+    printUsage(programName);
+    printOptionsHelp(programName, true);
+    printLines({
+        "  Exit status: 0 done, 1 no access to the port, 2 usage error,",
+        "  3 the port was lost during the run.",
     });
 }
 

@@ -44,7 +44,7 @@ int runKeysend(int argc, char* argv[])
 {
     const CommandLine processArguments(argc, argv);
     const ProgramOptions options = parseOptions(processArguments.arguments(), std::getenv(portVariable));
-    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printUsage))
+    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
         return *status;
 
     const CommandLine commandLine(processArguments.programName(), options.words);

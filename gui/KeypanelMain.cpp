@@ -11,11 +11,13 @@
 
 namespace {
 
-void printUsage(const std::string& programName)
+void printHelp(const std::string& programName)
 {
     std::cout << "  Usage: " << programName << " [OPTION]...\n"
                  "  Opens a window with the key panel of the Digitech PMC10: a click on a key\n"
                  "  presses it on the PMC10 through the parallel port. Takes no words.\n";
+    printOptionsHelp(programName, false);
+    std::cout << "  Exit status: 0 when the window is closed, 2 usage error." << std::endl;
 }
 
 std::string baseName(const std::string& path)
@@ -35,7 +37,7 @@ int runKeypanel(int argc, char* argv[])
         options.action = ProgramOptions::Action::UsageError;
         options.problem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
     }
-    if (const std::optional<int> status = runOptions(options, programName, printUsage))
+    if (const std::optional<int> status = runOptions(options, programName, printHelp))
         return *status;
     PanelApp app;
     return app.run();

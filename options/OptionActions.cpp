@@ -26,34 +26,33 @@ void printPorts()
 
 } // namespace
 
-void printOptionsHelp(const std::string& programName)
+void printOptionsHelp(const std::string& programName, bool takesWords)
 {
-    std::cout << "  Options, before the first word:\n"
-                 "    --port=SPEC, --port SPEC  the port to use, one of:\n"
+    std::cout << (takesWords ? "  Options, before the first word:\n" : "  Options:\n")
+              << "    --port=SPEC, --port SPEC  the port to use, one of:\n"
                  "                              " << portForms() << "\n"
                  "                              Without it: $" << portVariable << ", else the\n"
                  "                              parallel port at 0x378 (ppdev, else direct I/O).\n"
                  "    --list-ports              list the ports found, each with its SPEC\n"
                  "    --help                    show this text\n"
                  "    --version                 show the version\n"
-                 "    --                        end of the options: words follow\n";
+              << (takesWords ? "    --                        end of the options: words follow\n"
+                             : "    --                        end of the options\n");
     if (portIsSimulated())
         std::cout << "  " << programName << " always uses the simulated port: it accepts --port and\n"
                      "  " << portVariable << " but does not use them.\n";
-    std::cout << "  Exit status: 0 done, 1 no access to the port, 2 usage error,\n"
-                 "  3 the port was lost during the run." << std::endl;
+    std::cout << std::flush;
 }
 
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,
-                              void (*printUsage)(const std::string& programName))
+                              void (*printHelp)(const std::string& programName))
 {
     switch (options.action) {
     case ProgramOptions::Action::UsageError:
         reportUsageError(programName, options.problem);
         return exitUsage;
     case ProgramOptions::Action::Help:
-        printUsage(programName);
-        printOptionsHelp(programName);
+        printHelp(programName);
         return exitDone;
     case ProgramOptions::Action::Version:
         std::cout << programName << ' ' << projectVersion << std::endl;
