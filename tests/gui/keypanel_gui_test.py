@@ -738,6 +738,9 @@ def scenario_walk(session):
     panel.xdotool("mousemove", "--window", panel.main, *map(sum, zip(cell_centre("MENU"), (0, MENU_HEIGHT))))
     tooltip = wait_until(lambda: server.top_windows(True), "the tooltip of MENU")[0]
     check(tooltip[3] > 40 and tooltip[4] > 10, f"the tooltip is too small to hold a word: {tooltip}")
+    # Away again, so that the tooltip covers no cap in the screenshots below.
+    panel.xdotool("mousemove", 700, 700)
+    wait_until(lambda: not server.top_windows(True), "the tooltip of MENU to close")
 
     panel.press_keys("1")
     code = panel.freeze_with_key_held()
