@@ -80,7 +80,7 @@ constexpr Fl_Menu_Item mainMenu[] = {
 
 void about_cb(Fl_Widget*, void*)
 {
-    fl_message(aboutText);
+    fl_message("%s", aboutText);
 }
 
 void exit_cb(Fl_Widget*, void*)
