@@ -17,6 +17,6 @@ check_manual_pages "$prefix"
 check_completion_loads "$prefix"
 if [ "$with_gui" = 1 ]; then
     check_desktop_entry "$prefix"
-    check_metainfo "$prefix"
 fi
+check_metainfo "$prefix"
 echo "installed tree in order"

@@ -25,7 +25,8 @@ console_files()
 {
     printf '%s\n' bin/keysend bin/keysend-sim \
         share/man/man1/keysend.1.gz share/man/man1/keysend-sim.1.gz \
-        share/bash-completion/completions/keysend share/bash-completion/completions/keysend-sim
+        share/bash-completion/completions/keysend share/bash-completion/completions/keysend-sim \
+        share/metainfo/invalid.keysend.keysend.metainfo.xml
     (cd "$source_dir/data/udev" && printf 'lib/udev/rules.d/%s\n' *.rules)
 }
 
@@ -123,13 +124,14 @@ check_desktop_entry()
     done
 }
 
-# The AppStream metadata names a desktop entry and programs that are installed.
+# The AppStream metadata names programs and a desktop entry, if any, that are
+# installed.
 check_metainfo()
 {
     local prefix=$1 metainfo value
     for metainfo in "$prefix"/share/metainfo/*.metainfo.xml; do
         value=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
-        [ -f "$prefix/share/applications/$value" ] || fail "${metainfo##*/} launches $value, which is not installed"
+        [ -z "$value" ] || [ -f "$prefix/share/applications/$value" ] || fail "${metainfo##*/} launches $value, which is not installed"
         for value in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
             [ -x "$prefix/bin/$value" ] || fail "${metainfo##*/} provides $value, which is not an installed program"
         done
