@@ -85,7 +85,7 @@ constexpr Fl_Menu_Item mainMenu[] = {
 // After a walk under way, as the box runs an event loop of its own.
 void about_cb(Fl_Widget*, void*)
 {
-    actionQueue().run([] { fl_message(aboutText); });
+    actionQueue().run([] { fl_message("%s", aboutText); });
 }
 
 void reopen_cb(Fl_Widget*, void*)

@@ -1,52 +1,76 @@
 #!/bin/bash
-# cpack builds a .deb with the right control fields and files; unpacked into a
-# scratch root, the programs, manual pages and completion work from there.
-# The package is never installed on this machine.
-# Arguments: build directory, directory of the built programs, 1 if keypanel
-# is built, the project version.
+# dpkg-buildpackage makes the keysend and keypanel packages from a copy of the
+# source tree. Their fields and files are right, keysend needs no graphical
+# library, the programs, manual pages and completion work from the unpacked
+# packages, and lintian finds no error and no warning. The packages are never
+# installed on this machine.
+# Arguments: the source tree, the directory of the built programs, the project
+# version.
 set -euo pipefail
-build=$1 built_bin=$2 with_gui=$3 version=$4
+source=$1 built_bin=$2 version=$3
 . "$(dirname "$0")/lib.sh"
 
 make_scratch
-cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 \
-    || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
-packages=("$scratch"/out/*.deb)
-[ ${#packages[@]} = 1 ] || fail "expected one .deb, found: ${packages[*]}"
-deb=${packages[0]}
-[ "${deb##*/}" = "keysend_${version}_$(dpkg --print-architecture).deb" ] || fail "unexpected file name ${deb##*/}"
+# dpkg-buildpackage writes beside the tree it builds, so it builds a copy of
+# the tracked and new files in the scratch folder.
+mkdir "$scratch/src"
+git -C "$source" ls-files -z --cached --others --exclude-standard \
+    | tar -C "$source" --null --files-from=- --ignore-failed-read -cf - | tar -C "$scratch/src" -xf -
+(cd "$scratch/src" && dpkg-buildpackage -us -uc -b -J2) >"$scratch/build.log" 2>&1 \
+    || { tail -40 "$scratch/build.log" >&2; fail "dpkg-buildpackage failed"; }
 
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = keysend ] || fail "Package is $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
-[ "$(field Section)" = sound ] || fail "Section is $(field Section)"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# Depends comes from dpkg-shlibdeps: the C++ runtime always, FLTK with keypanel.
-depends=$(field Depends)
-needed=(libc6 libstdc++6)
-if [ "$with_gui" = 1 ]; then
-    needed+=(libfltk1.3)
-    field Description | grep -q keypanel || fail "the description does not mention keypanel"
-fi
-depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for library in "${needed[@]}"; do
-    grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
+arch=$(dpkg --print-architecture)
+field() { dpkg-deb -f "$scratch/${1}_${version}_$arch.deb" "$2"; }
+depended() { field "$1" Depends | tr ',' '\n' | awk '{print $1}'; }
+# Files and links in a package, directories left out, without the leading ./usr/.
+contents() { dpkg-deb -c "$scratch/${1}_${version}_$arch.deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||'; }
+
+# package | the files of its own besides its documentation | a library it must depend on
+cases=(
+    "keysend|console_files|libstdc++6"
+    "keypanel|window_files|libfltk1.3"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r package files library <<<"$case"
+    [ -f "$scratch/${package}_${version}_$arch.deb" ] \
+        || fail "no ${package}_${version}_$arch.deb (is debian/changelog at version $version?): $(ls "$scratch")"
+    [ "$(field "$package" Package)" = "$package" ] || fail "Package is $(field "$package" Package)"
+    [ "$(field "$package" Version)" = "$version" ] || fail "$package has Version $(field "$package" Version)"
+    [ "$(field "$package" Architecture)" = "$arch" ] || fail "$package has Architecture $(field "$package" Architecture)"
+    [ "$(field "$package" Section)" = sound ] || fail "$package has Section $(field "$package" Section)"
+    [ -n "$(field "$package" Maintainer)" ] || fail "$package has no Maintainer"
+    depended "$package" | grep -qxF "$library" || fail "$package does not depend on $library: $(field "$package" Depends)"
+
+    owners=$(dpkg-deb -c "$scratch/${package}_${version}_$arch.deb" | awk '{print $2}' | sort -u)
+    [ "$owners" = root/root ] || fail "$package has files owned by $owners"
+    expected=$({ $files; printf '%s\n' "share/doc/$package/changelog.gz" "share/doc/$package/copyright"; } | sort)
+    [ "$(contents "$package" | sort)" = "$expected" ] \
+        || fail "$package contents differ (< expected, > found): $(diff <(echo "$expected") <(contents "$package" | sort))"
+    dpkg-deb -x "$scratch/${package}_${version}_$arch.deb" "$scratch/root"
 done
 
-# Everything belongs to root, and the package holds exactly the installed files.
-owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
-[ "$owners" = root/root ] || fail "files owned by $owners"
-listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
-[ "$listed" = "$(expected_files "$with_gui")" ] \
-    || fail "package contents differ: $(diff <(expected_files "$with_gui") <(printf '%s\n' "$listed"))"
+# keysend must install on a machine without a desktop: no FLTK or X library in
+# what it pulls in, nor among the libraries its programs load.
+graphical='^(libfltk|libx11-|libwayland-client)'
+pulled=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+             --no-replaces --no-enhances $(depended keysend) | sed -n 's/^ *|\{0,1\}\(Pre\)\{0,1\}Depends: <\{0,1\}\([^:>]*\).*/\2/p' | sort -u)
+! grep -E "$graphical" <<<"$pulled" || fail "keysend pulls in graphical libraries"
+for program in keysend keysend-sim; do
+    ! objdump -p "$scratch/root/usr/bin/$program" | grep -E 'NEEDED +lib(fltk|X)' \
+        || fail "$program is linked to graphical libraries"
+done
 
-dpkg-deb -x "$deb" "$scratch/root"
-check_tree "$scratch/root/usr" "$with_gui"
+# The documentation was checked above; below it the tree is as cmake --install makes it.
+rm -r "$scratch/root/usr/share/doc"
+check_tree "$scratch/root/usr" 1
 check_programs "$scratch/root/usr" "$built_bin"
 check_manual_pages "$scratch/root/usr"
 check_completion_loads "$scratch/root/usr"
-if [ "$with_gui" = 1 ]; then
-    check_desktop_entry "$scratch/root/usr"
-fi
-echo "${deb##*/} in order; Depends: $depends"
+check_desktop_entry "$scratch/root/usr"
+check_metainfo "$scratch/root/usr"
+
+lintian --fail-on error,warning --display-info "$scratch"/*.changes >"$scratch/lintian.log" 2>&1 \
+    || { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings"; }
+echo "keysend and keypanel $version in order; keysend Depends: $(field keysend Depends)"
+echo "lintian:"
+grep -v 'root privileges' "$scratch/lintian.log" || true

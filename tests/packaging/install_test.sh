@@ -18,4 +18,5 @@ check_completion_loads "$prefix"
 if [ "$with_gui" = 1 ]; then
     check_desktop_entry "$prefix"
 fi
+check_metainfo "$prefix"
 echo "installed tree in order"

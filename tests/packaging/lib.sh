@@ -1,5 +1,5 @@
 # Shared by the packaging tests: the installed file list and the checks that an
-# installed tree (from cmake --install or from the .deb) works.
+# installed tree (from cmake --install or from the .deb files) works.
 
 fail()
 {
@@ -16,19 +16,35 @@ make_scratch()
     chmod 755 "$scratch"
 }
 
-# Files and links below the prefix, one a line; $1 is 1 when keypanel is built.
+# The source tree these tests belong to.
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# Files and links below the prefix, one a line: keysend's, with every udev rule
+# the source tree has, and keypanel's.
+console_files()
+{
+    printf '%s\n' bin/keysend bin/keysend-sim \
+        share/man/man1/keysend.1.gz share/man/man1/keysend-sim.1.gz \
+        share/bash-completion/completions/keysend share/bash-completion/completions/keysend-sim \
+        share/metainfo/invalid.keysend.keysend.metainfo.xml
+    (cd "$source_dir/data/udev" && printf 'lib/udev/rules.d/%s\n' *.rules)
+}
+
+window_files()
+{
+    printf '%s\n' bin/keypanel bin/keypanel-sim \
+        share/man/man1/keypanel.1.gz share/man/man1/keypanel-sim.1.gz \
+        share/applications/keypanel.desktop share/metainfo/invalid.keysend.keypanel.metainfo.xml \
+        share/icons/hicolor/128x128/apps/keypanel.png share/icons/hicolor/48x48/apps/keypanel.png
+}
+
+# All of them; $1 is 1 when keypanel is built.
 expected_files()
 {
     {
-        printf '%s\n' bin/keysend bin/keysend-sim lib/udev/rules.d/70-keysend-ftdi.rules \
-            lib/udev/rules.d/70-keysend-gpio.rules \
-            share/man/man1/keysend.1.gz share/man/man1/keysend-sim.1.gz \
-            share/bash-completion/completions/keysend share/bash-completion/completions/keysend-sim
+        console_files
         if [ "$1" = 1 ]; then
-            printf '%s\n' bin/keypanel bin/keypanel-sim \
-                share/man/man1/keypanel.1.gz share/man/man1/keypanel-sim.1.gz \
-                share/applications/keypanel.desktop \
-                share/icons/hicolor/128x128/apps/keypanel.png share/icons/hicolor/48x48/apps/keypanel.png
+            window_files
         fi
     } | sort
 }
@@ -105,5 +121,19 @@ check_desktop_entry()
     for size in 128 48; do
         file "$prefix/share/icons/hicolor/${size}x$size/apps/$value.png" | grep -q "PNG image data, $size x $size," \
             || fail "no $size x $size PNG icon named $value"
+    done
+}
+
+# The AppStream metadata names programs and a desktop entry, if any, that are
+# installed.
+check_metainfo()
+{
+    local prefix=$1 metainfo value
+    for metainfo in "$prefix"/share/metainfo/*.metainfo.xml; do
+        value=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+        [ -z "$value" ] || [ -f "$prefix/share/applications/$value" ] || fail "${metainfo##*/} launches $value, which is not installed"
+        for value in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
+            [ -x "$prefix/bin/$value" ] || fail "${metainfo##*/} provides $value, which is not an installed program"
+        done
     done
 }

@@ -1,9 +1,10 @@
 #!/bin/bash
 # The manual page sources format without a single groff or man warning, fit an
 # 80-column terminal, never split a word across lines, and give whatis a NAME
-# line. Argument: the folder of the page sources.
+# line, and name the project's version. Arguments: the folder of the page
+# sources, the version.
 set -euo pipefail
-man_dir=$1
+man_dir=$1 version=$2
 . "$(dirname "$0")/lib.sh"
 
 for page in "$man_dir"/*.1; do
@@ -20,5 +21,6 @@ for page in "$man_dir"/*.1; do
     ! grep -q '‐$' <<<"$text" || fail "$name hyphenates words at line ends"
 
     lexgrog "$page" >/dev/null || fail "whatis cannot read the NAME line of $name"
+    grep -q "^\.TH .* \"keysend $version\" " "$page" || fail "$name does not say keysend $version in its .TH line"
 done
 echo "manual pages clean"
