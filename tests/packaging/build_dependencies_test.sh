@@ -2,7 +2,8 @@
 # Every system file the compiler read, and every library found by CMake, must
 # come from a package that tools/install-deps installs or that one of those
 # depends on. A header or library from a package installed by hand would build
-# here and fail on a fresh machine.
+# here and fail on a fresh machine. And what install-deps installs for building
+# must be in the Debian package's Build-Depends, or come with build-essential.
 # Arguments: the source tree and the build tree.
 set -euo pipefail
 source=$1 build=$2
@@ -26,4 +27,13 @@ closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflic
           sed -n 's/^ *|\{0,1\}\(Pre\)\{0,1\}Depends: <\{0,1\}\([^:>]*\).*/\2/p; /^[^ ]/{s/:.*//;p}' | sort -u)
 missing=$(comm -23 <(echo "$owners") <(echo "$closure"))
 [ -z "$missing" ] || fail "the build uses packages that tools/install-deps does not install: $missing"
+# Build-Depends: the package names of the field, one a line.
+build_depends=$(sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$source/debian/control" |
+                tr ',' '\n' | sed 's/^ *//; s/[ (].*//; /^$/d')
+build_essential=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+                      --no-replaces --no-enhances build-essential | sed -n '/^[^ ]/{s/:.*//;p}')
+not_declared=$(comm -23 <("$source/tools/install-deps" --list | sort -u) \
+                        <(printf '%s\n' $build_depends $build_essential | sort -u))
+[ -z "$not_declared" ] || fail "debian/control's Build-Depends lacks what tools/install-deps installs: $not_declared"
+
 echo "$(echo "$used" | wc -l) system files from $(echo "$owners" | wc -l) packages, all installed by tools/install-deps"
