@@ -16,7 +16,7 @@ using Calls = std::vector<std::string>;
 
 struct SpecCase {
     const char* spec;
-    const char* problem; // "" when the spec is fine
+    const char* problem; // "" when the port is well formed
 };
 
 void PrintTo(const SpecCase& specCase, std::ostream* out)
