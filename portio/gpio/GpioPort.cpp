@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -71,7 +70,7 @@ bool GpioPort::open(const std::string& spec)
     if (lines_.isRequested())
         return true;
     name_ = spec;
-    writeError_ = 0;
+    writeError_.clear();
     GpioSpec parsed;
     failure_ = parseGpioSpec(spec, parsed);
     if (!failure_.empty())
@@ -138,13 +137,7 @@ std::string GpioPort::describeHeldLines(const GpioChip& chip) const
 
 bool GpioPort::write(std::uint8_t value)
 {
-    // A signal handler may interrupt code that is about to read errno.
-    const int savedErrno = errno;
-    const bool written = lines_.write(value);
-    if (!written)
-        writeError_ = errno;
-    errno = savedErrno;
-    return written;
+    return writeError_.note([&] { return lines_.write(value); });
 }
 
 void GpioPort::close()
@@ -159,8 +152,8 @@ std::string GpioPort::name() const
 
 std::string GpioPort::failure() const
 {
-    if (writeError_ != 0)
-        return std::strerror(writeError_);
+    if (writeError_.happened())
+        return writeError_.reason();
     return failure_;
 }
 

@@ -3,9 +3,9 @@
 #include "GpioLines.h"
 #include "GpioSpec.h"
 #include "Port.h"
+#include "WriteError.h"
 #include "SystemCalls.h"
 
-#include <atomic>
 #include <string>
 
 class GpioChip;
@@ -43,5 +43,5 @@ private:
     std::array<std::uint32_t, kDataLineCount> offsets_{};
     std::string name_;
     std::string failure_;
-    std::atomic<int> writeError_{0};
+    WriteError writeError_;
 };

@@ -3,8 +3,6 @@
 #include "AccessFailureText.h"
 #include "ParportDiscovery.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 
 HardwarePort::HardwarePort(SystemCalls& system, std::uint16_t dataRegister)
@@ -25,7 +23,7 @@ bool HardwarePort::open(const std::string&)
     if (isOpen())
         return true;
     failure_.clear();
-    writeError_ = 0;
+    writeError_.clear();
     device_ = findParportDevice(system_, dataRegister_);
     const std::optional<PpdevFailure> ppdevFailure = ppdev_.claim(device_);
     if (!ppdevFailure)
@@ -39,13 +37,8 @@ bool HardwarePort::open(const std::string&)
 
 bool HardwarePort::write(std::uint8_t value)
 {
-    // A signal handler may interrupt code that is about to read errno.
-    const int savedErrno = errno;
-    const bool written = ppdev_.isClaimed() ? ppdev_.writeData(value) : directIo_.write(dataRegister_, value);
-    if (!written)
-        writeError_ = errno;
-    errno = savedErrno;
-    return written;
+    return writeError_.note(
+        [&] { return ppdev_.isClaimed() ? ppdev_.writeData(value) : directIo_.write(dataRegister_, value); });
 }
 
 void HardwarePort::close()
@@ -66,8 +59,8 @@ std::string HardwarePort::name() const
 
 std::string HardwarePort::failure() const
 {
-    if (writeError_ != 0)
-        return std::strerror(writeError_);
+    if (writeError_.happened())
+        return writeError_.reason();
     return failure_;
 }
 

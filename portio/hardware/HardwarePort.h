@@ -2,10 +2,10 @@
 
 #include "DirectIoSession.h"
 #include "Port.h"
+#include "WriteError.h"
 #include "PpdevSession.h"
 #include "SystemCalls.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -36,5 +36,5 @@ private:
     DirectIoSession directIo_;
     std::string device_;
     std::string failure_;
-    std::atomic<int> writeError_{0};
+    WriteError writeError_;
 };

@@ -4,7 +4,6 @@
 #include "ParportDiscovery.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -30,7 +29,7 @@ bool PpdevPort::open(const std::string& spec)
         return true;
     device_ = spec;
     failure_.clear();
-    writeError_ = 0;
+    writeError_.clear();
     const std::optional<PpdevFailure> problem = session_.claim(device_);
     if (!problem)
         return true;
@@ -40,12 +39,7 @@ bool PpdevPort::open(const std::string& spec)
 
 bool PpdevPort::write(std::uint8_t value)
 {
-    const int savedErrno = errno;
-    const bool written = session_.writeData(value);
-    if (!written)
-        writeError_ = errno;
-    errno = savedErrno;
-    return written;
+    return writeError_.note([&] { return session_.writeData(value); });
 }
 
 void PpdevPort::close()
@@ -60,8 +54,8 @@ std::string PpdevPort::name() const
 
 std::string PpdevPort::failure() const
 {
-    if (writeError_ != 0)
-        return std::strerror(writeError_);
+    if (writeError_.happened())
+        return writeError_.reason();
     return failure_;
 }
 

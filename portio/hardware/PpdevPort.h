@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Port.h"
+#include "WriteError.h"
 #include "PpdevSession.h"
 #include "SystemCalls.h"
 
-#include <atomic>
 #include <string>
 
 // A parallel port named by its ppdev device, SPEC "/dev/parportN". Only that
@@ -34,5 +34,5 @@ private:
     PpdevSession session_;
     std::string device_;
     std::string failure_;
-    std::atomic<int> writeError_{0};
+    WriteError writeError_;
 };
