@@ -4,6 +4,7 @@
 #include "FtdiLibrary.h"
 #include "FtdiPort.h"
 #include "FtdiSpec.h"
+#include "GpioListing.h"
 #include "GpioPort.h"
 #include "HardwarePort.h"
 #include "PortAccess.h"
@@ -73,5 +74,5 @@ std::string checkPortSpec(const std::string& spec)
 
 std::unique_ptr<Port> createAutomaticPort()
 {
-    return std::make_unique<HardwarePort>(systemCalls(), dataRegisterAddress);
+    return std::make_unique<HardwarePort>(systemCalls(), dataRegisterAddress, gpioChipsInstead);
 }

@@ -2,6 +2,7 @@
 
 #include "GpioChip.h"
 #include "GpioFailureText.h"
+#include "GpioPort.h"
 #include "GpioSpec.h"
 
 #include <array>
@@ -77,4 +78,12 @@ std::vector<FoundPort> listGpioChips(SystemCalls& system)
     for (const std::string& device : listGpioChipDevices(system))
         found.push_back(describeChip(system, device));
     return found;
+}
+
+std::string gpioChipsInstead(SystemCalls& system)
+{
+    if (listGpioChipDevices(system).empty())
+        return {};
+    return std::string("this machine has GPIO chips: use four of their lines with --port ") + GpioPort::form
+           + " (--list-ports shows a SPEC for each chip)";
 }

@@ -11,6 +11,7 @@ constexpr const char* kJoinGroupLp =
 constexpr const char* kNoSuchPort =
     "there is no such port: load the ppdev module (sudo modprobe ppdev) and check that the PC "
     "has a built-in or PCI parallel port (USB printer adapters cannot drive the data lines)";
+constexpr const char* kNoIoPorts = "this machine has no I/O ports";
 constexpr const char* kHeldByAnotherDriver =
     "the port is held by another driver; stop the program using it or unload that driver "
     "(for example sudo rmmod lp)";
@@ -29,6 +30,13 @@ constexpr Hint kHints[] = {
     {EBUSY, kHeldByAnotherDriver},
 };
 
+// ioperm exists only where the processor has I/O ports (x86); elsewhere,
+// as on a Raspberry Pi, root would not help.
+const char* directIoHint(int error, const char* needsRoot)
+{
+    return error == ENOSYS ? kNoIoPorts : needsRoot;
+}
+
 } // namespace
 
 const char* hintFor(int error)
@@ -38,6 +46,11 @@ const char* hintFor(int error)
             return hint.text;
     }
     return nullptr;
+}
+
+bool meansNoSuchPort(int error)
+{
+    return hintFor(error) == kNoSuchPort;
 }
 
 std::string describePpdevFailure(const std::string& device, const PpdevFailure& ppdev)
@@ -53,7 +66,7 @@ std::string describeDirectIoFailure(std::uint16_t port, int error)
 {
     std::ostringstream text;
     text << "cannot use direct I/O at port 0x" << std::hex << port << ": " << std::strerror(error)
-         << " (direct I/O needs root)";
+         << " (" << directIoHint(error, "direct I/O needs root") << ')';
     return text.str();
 }
 
@@ -62,6 +75,7 @@ std::string describeAccessFailure(const std::string& device, const PpdevFailure&
 {
     std::ostringstream text;
     text << describePpdevFailure(device, ppdev) << "; direct I/O at port 0x" << std::hex << port
-         << " failed too (" << std::strerror(directIoError) << ", it needs root)";
+         << " failed too (" << std::strerror(directIoError) << ", "
+         << directIoHint(directIoError, "it needs root") << ')';
     return text.str();
 }

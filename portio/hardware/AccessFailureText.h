@@ -9,6 +9,9 @@
 // there is no better advice than the system's own error text.
 const char* hintFor(int error);
 
+// Whether errno from the ppdev device says there is no parallel port there.
+bool meansNoSuchPort(int error);
+
 // Why the ppdev device could not be used and what to do about it.
 std::string describePpdevFailure(const std::string& device, const PpdevFailure& ppdev);
 

@@ -5,9 +5,10 @@
 
 #include <sstream>
 
-HardwarePort::HardwarePort(SystemCalls& system, std::uint16_t dataRegister)
+HardwarePort::HardwarePort(SystemCalls& system, std::uint16_t dataRegister, OtherPortsAdvice otherPorts)
     : system_(system)
     , dataRegister_(dataRegister)
+    , otherPorts_(otherPorts)
     , ppdev_(system)
     , directIo_(system)
 {
@@ -32,6 +33,11 @@ bool HardwarePort::open(const std::string&)
     if (!directIoError)
         return true;
     failure_ = describeAccessFailure(device_, *ppdevFailure, dataRegister_, *directIoError);
+    if (meansNoSuchPort(ppdevFailure->error)) {
+        const std::string advice = otherPorts_(system_);
+        if (!advice.empty())
+            failure_ += "; " + advice;
+    }
     return false;
 }
 

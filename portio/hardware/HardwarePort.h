@@ -13,7 +13,11 @@
 // parallel port at dataRegister, else direct I/O at that address.
 class HardwarePort final : public Port {
 public:
-    HardwarePort(SystemCalls& system, std::uint16_t dataRegister);
+    // Advice on the other kinds of port the machine has, for when it has no
+    // parallel port; empty when there is none to give.
+    using OtherPortsAdvice = std::string (*)(SystemCalls& system);
+
+    HardwarePort(SystemCalls& system, std::uint16_t dataRegister, OtherPortsAdvice otherPorts);
 
     std::string checkSpec(const std::string& spec) const override;
     // spec is ignored: the port is found from the data register's address.
@@ -32,6 +36,7 @@ private:
 
     SystemCalls& system_;
     const std::uint16_t dataRegister_;
+    const OtherPortsAdvice otherPorts_;
     PpdevSession ppdev_;
     DirectIoSession directIo_;
     std::string device_;

@@ -1,3 +1,4 @@
+#include "GpioListing.h"
 #include "HardwarePort.h"
 #include "RecordingSystemCalls.h"
 
@@ -31,7 +32,7 @@ Calls concat(Calls first, const Calls& second)
 class HardwarePortTest : public testing::Test {
 protected:
     RecordingSystemCalls system;
-    HardwarePort port{system, kDataRegister};
+    HardwarePort port{system, kDataRegister, gpioChipsInstead};
 };
 
 TEST_F(HardwarePortTest, ClaimsTheDiscoveredPortWritesAndReleasesOnce)
@@ -162,7 +163,7 @@ protected:
     Calls expectedCalls() const { return concat(GetParam().ppdevCalls, {"ioperm 0x378 1 1"}); }
 
     RecordingSystemCalls system;
-    HardwarePort port{system, kDataRegister};
+    HardwarePort port{system, kDataRegister, gpioChipsInstead};
 };
 
 TEST_P(HardwarePortFailureTest, GivesTheDeviceUpAndFallsBackToDirectIo)
@@ -219,6 +220,63 @@ const FailureCase kFailureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PpdevSteps, HardwarePortFailureTest, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A machine that may lack a parallel port, I/O ports (ARM: ioperm says ENOSYS)
+// or GPIO chips: what the automatic choice tells its user.
+struct MachineCase {
+    const char* name;
+    int openError;
+    int iopermError;
+    bool hasGpioChips;
+    std::string reason;
+};
+
+void PrintTo(const MachineCase& machine, std::ostream* out)
+{
+    *out << machine.name;
+}
+
+class HardwarePortMachineTest : public testing::TestWithParam<MachineCase> {
+protected:
+    RecordingSystemCalls system;
+    HardwarePort port{system, kDataRegister, gpioChipsInstead};
+};
+
+TEST_P(HardwarePortMachineTest, SaysWhatTheMachineLacksAndOffers)
+{
+    system.errors["open /dev/parport0 O_RDWR|O_CLOEXEC"] = {GetParam().openError};
+    system.errors["ioperm 0x378 1 1"] = {GetParam().iopermError};
+    system.directories["/dev"] = {"tty", "null"};
+    if (GetParam().hasGpioChips)
+        system.directories["/dev"].push_back("gpiochip0");
+
+    EXPECT_FALSE(port.open());
+    EXPECT_EQ(port.failure(), GetParam().reason);
+    EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC", "ioperm 0x378 1 1"}));
+}
+
+const std::string kNoParport0 =
+    "cannot open /dev/parport0: No such file or directory; there is no such port: load the ppdev module (sudo "
+    "modprobe ppdev) and check that the PC has a built-in or PCI parallel port (USB printer adapters cannot drive "
+    "the data lines); direct I/O at port 0x378 failed too ";
+constexpr const char* kTryGpio =
+    "; this machine has GPIO chips: use four of their lines with --port gpio:CHIP:L0,L1,L2,L3 (--list-ports "
+    "shows a SPEC for each chip)";
+
+const std::string kNoIoPorts = "(Function not implemented, this machine has no I/O ports)";
+const std::string kNeedsRoot = "(Operation not permitted, it needs root)";
+
+const MachineCase kMachines[] = {
+    {"PiWithGpioChips", ENOENT, ENOSYS, true, kNoParport0 + kNoIoPorts + kTryGpio},
+    {"NeitherIoPortsNorGpioChips", ENOENT, ENOSYS, false, kNoParport0 + kNoIoPorts},
+    {"ParallelPortRefusedBesideGpioChips", EACCES, ENOSYS, true,
+     "cannot open /dev/parport0: Permission denied; add your user to group lp (sudo adduser $USER lp) and log in "
+     "again, or run as root; direct I/O at port 0x378 failed too " + kNoIoPorts},
+    {"PcWithGpioChipsButNoParallelPort", ENOENT, EPERM, true, kNoParport0 + kNeedsRoot + kTryGpio},
+};
+
+INSTANTIATE_TEST_SUITE_P(Machines, HardwarePortMachineTest, testing::ValuesIn(kMachines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

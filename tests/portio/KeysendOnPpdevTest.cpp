@@ -97,6 +97,26 @@ TEST_F(KeysendOnPpdev, MissingNamedDeviceIsReportedAndNothingElseIsTried)
     EXPECT_EQ(system.calls, Calls{"open /dev/parport7 O_RDWR|O_CLOEXEC"});
 }
 
+// A Raspberry Pi: no parallel port, no I/O ports, GPIO chips. Without --port
+// the automatic choice says so and points to the GPIO kind.
+TEST_F(KeysendOnPpdev, WithoutParallelAndIoPortsTheAutomaticChoicePointsToGpio)
+{
+    system.errors["open /dev/parport0 O_RDWR|O_CLOEXEC"] = {ENOENT};
+    system.errors["ioperm 0x378 1 1"] = {ENOSYS};
+    system.directories["/dev"] = {"gpiochip0", "gpiochip1"};
+    const Outcome outcome = run({"menu"});
+
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors, "Error during initialization of WinIo.\n"
+                              "keysend: cannot open /dev/parport0: No such file or directory; there is no such "
+                              "port: load the ppdev module (sudo modprobe ppdev) and check that the PC has a "
+                              "built-in or PCI parallel port (USB printer adapters cannot drive the data lines); "
+                              "direct I/O at port 0x378 failed too (Function not implemented, this machine has no "
+                              "I/O ports); this machine has GPIO chips: use four of their lines with --port "
+                              "gpio:CHIP:L0,L1,L2,L3 (--list-ports shows a SPEC for each chip)\n");
+    EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC", "ioperm 0x378 1 1"}));
+}
+
 // The seventh write of 0xff fails: the second stroke is releasing ENTER. One
 // more idle write is tried, then nothing: no further stroke, no walk back.
 TEST_F(KeysendOnPpdev, LostPortStopsTheRunWithItsOwnStatus)
