@@ -198,20 +198,23 @@ class UserGuide(unittest.TestCase):
                     with self.subTest(line=line):
                         self.assertIn(fixed_part(line), guide)
 
-    def test_readme_shows_the_example_script(self):
+    def test_readme_and_manual_page_show_the_example_script(self):
         with open(os.path.join(SOURCE, "examples", "rehearsal.keysend"), encoding="utf-8") as example:
             lines = example.read().splitlines()
         shown = section(self.readme, "### Scripts: a whole setup in one run")
         self.assertIn("\n".join("    " + line for line in lines), shown)
+        self.assertEqual(section_lines(self.manual, "EXAMPLES", "#!"), lines)
         self.assertEqual(run("-f", os.path.join(SOURCE, "examples", "rehearsal.keysend"),
                              env={"PMC10_SIM_TRACE": os.devnull}).returncode, 0)
 
 
-def section_lines(manual, heading):
-    """The lines of the first example block after a manual page heading."""
+def section_lines(manual, heading, beginning=""):
+    """The lines of the first example block after a manual page heading (that
+    begins with beginning), as the page shows them."""
     start = re.search(r"^\.S[SH] %s$" % re.escape(heading), manual, re.M).end()
-    block = manual[manual.index(".EX\n", start) + 4:manual.index(".EE\n", start)]
-    return [line for line in block.splitlines()]
+    start = manual.index(".EX\n" + beginning, start) + 4
+    block = manual[start:manual.index(".EE\n", start)]
+    return [line.replace("\\-", "-") for line in block.splitlines()]
 
 
 def fixed_part(message):
