@@ -25,12 +25,11 @@ bool isRecordPrefix(const std::string& upperWord)
 // is more likely a slip than a twelve.
 bool isNumberIn(const std::string& text, const NumberArgument& argument)
 {
-    constexpr std::size_t longestNumber = 6;
-    const bool digitsOnly = !text.empty() && text.size() <= longestNumber
+    const bool digitsOnly = !text.empty()
         && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (!digitsOnly)
         return false;
-    const std::int32_t value = stringToInt(text);
+    const std::int32_t value = stringToInt(text); // 0, out of every range, when too large
     return value >= argument.lowest && value <= argument.highest;
 }
 
