@@ -10,6 +10,9 @@
 
 namespace {
 
+const NumberArgument channelNumber = {"a channel number from 1 to 16", Pmc10::lowestChannel, Pmc10::highestChannel};
+const NumberArgument pedalNumber = {"a pedal number, 1 or 2", Pmc10::lowestPedal, Pmc10::highestPedal};
+
 int cable(const CommandLine&)
 {
     printCable();
@@ -24,12 +27,12 @@ int commands(const CommandLine&)
 
 // The actions that press keys take a number from the second argument. Without
 // one there is nothing sensible to send, so the call is a usage error.
-int withNumberOnDevice(const CommandLine& commandLine, const char* meaning,
+int withNumberOnDevice(const CommandLine& commandLine, const NumberArgument& argument,
                        void (*procedure)(Pmc10& device, std::int32_t number))
 {
     const std::vector<std::string> arguments = commandLine.arguments();
     if (arguments.size() < 2) {
-        std::cerr << commandName(commandLine) << ": " << arguments[0] << " needs " << meaning
+        std::cerr << commandName(commandLine) << ": " << arguments[0] << " needs " << argument.meaning
                   << " as its second argument" << std::endl;
         return exitUsage;
     }
@@ -43,7 +46,7 @@ int withNumberOnDevice(const CommandLine& commandLine, const char* meaning,
 
 int pmcChannel(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, "a channel number from 1 to 16", [](Pmc10& device, std::int32_t channel) {
+    return withNumberOnDevice(commandLine, channelNumber, [](Pmc10& device, std::int32_t channel) {
         std::cout << "PMCCHANNEL " << channel << std::endl;
         device.setPmc10Channel(channel);
     });
@@ -51,23 +54,23 @@ int pmcChannel(const CommandLine& commandLine)
 
 int calibratePedal(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, "a pedal number, 1 or 2",
+    return withNumberOnDevice(commandLine, pedalNumber,
                               [](Pmc10& device, std::int32_t pedal) { device.calibratePedal(pedal); });
 }
 
 int startCalibratePedal(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, "a pedal number, 1 or 2",
+    return withNumberOnDevice(commandLine, pedalNumber,
                               [](Pmc10& device, std::int32_t pedal) { device.startCalibratePedal(pedal); });
 }
 
 // Compared in this order against the upper-cased first word.
 const SpecialWord specialWords[] = {
-    {"CABLE", cable},
-    {"COMMANDS", commands},
-    {"PMCCHANNEL", pmcChannel},
-    {"CALIBRATEPEDAL", calibratePedal},
-    {"STARTCALIBRATEPEDAL", startCalibratePedal},
+    {"CABLE", cable, nullptr, false},
+    {"COMMANDS", commands, nullptr, false},
+    {"PMCCHANNEL", pmcChannel, &channelNumber, false},
+    {"CALIBRATEPEDAL", calibratePedal, &pedalNumber, true},
+    {"STARTCALIBRATEPEDAL", startCalibratePedal, &pedalNumber, false},
 };
 
 } // namespace

@@ -2,9 +2,24 @@
 
 #include "PortAccess.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
+
+std::atomic<const char*> interruptNote{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+void writeNote()
+{
+    const char* note = interruptNote;
+    if (!note)
+        return;
+    // Nothing can be done about a failed write from here.
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, note, std::strlen(note));
+}
 
 extern "C" void idleAndEnd(int signalNumber)
 {
@@ -12,7 +27,9 @@ extern "C" void idleAndEnd(int signalNumber)
     // blocked, so raising it again ends the process with status 128 + signal.
     // A port that cannot be written from here ends the process itself, once
     // it has left the lines idle.
-    if (leaveIdleFromSignalHandler(signalNumber))
+    const bool idleNow = leaveIdleFromSignalHandler(signalNumber);
+    writeNote();
+    if (idleNow)
         raise(signalNumber);
 }
 
@@ -26,4 +43,9 @@ void leavePortIdleOnInterrupt()
     sigemptyset(&action.sa_mask);
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signalNumber, &action, nullptr);
+}
+
+void setInterruptNote(const char* note)
+{
+    interruptNote = note;
 }

@@ -5,3 +5,8 @@
 // those signals write the idle value to the port first, then end the process
 // as the signal would have.
 void leavePortIdleOnInterrupt();
+
+// A line the handler writes to standard error when such a signal ends the
+// process, e.g. to say where in its work the run stopped; nullptr for none.
+// The text, ended by its own end of line, must stay valid while it is set.
+void setInterruptNote(const char* note);

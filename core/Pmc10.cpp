@@ -114,6 +114,8 @@ void Pmc10::sendCommand(std::string word, bool record)
     toUpperCase(word);
     const std::int32_t code = codeForWord(word);
     if (code != 0) {
+        if (keyObserver)
+            keyObserver->wordSent(word);
         sendKey(code);
         if (record)
             recordWayBack(code);
@@ -159,6 +161,12 @@ void Pmc10::returnToPerformanceMode()
     for (const std::string& word : returnPath)
         sendCommand(word, false);
     returnPath.clear();
+}
+
+bool Pmc10::knowsWord(std::string word)
+{
+    toUpperCase(word);
+    return codeForWord(word) != 0 || !getCompoundCommand(word).empty();
 }
 
 std::int32_t Pmc10::codeForWord(const std::string& word)

@@ -19,6 +19,8 @@ public:
     static constexpr int returnPause = 500;                  // milliseconds
     static constexpr std::int32_t lowestChannel = 1;
     static constexpr std::int32_t highestChannel = 16;
+    static constexpr std::int32_t lowestPedal = 1;
+    static constexpr std::int32_t highestPedal = 2;
 
     static Pmc10* instance();
 
@@ -40,6 +42,9 @@ public:
 
     // The code of a key word such as "MENU", or 0 for a word that is no key.
     static std::int32_t lookupKeyCode(const std::string& word);
+    // Whether sendCommand would send the word (in any letter case) rather
+    // than warn about it. The tables are filled when the device is built.
+    static bool knowsWord(std::string word);
 
     void setKeyDelay(std::int32_t milliseconds);
     void releaseKeys();

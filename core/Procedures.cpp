@@ -47,7 +47,7 @@ void Pmc10::setPmc10Channel(std::int32_t channel)
 
 bool Pmc10::isValidPedal(std::int32_t pedal)
 {
-    if (pedal == 1 || pedal == 2)
+    if (pedal >= lowestPedal && pedal <= highestPedal)
         return true;
     std::cerr << "Pmc10::calibratePedal called with invalid pedal : <" << pedal << ">" << std::endl;
     return false;

@@ -32,7 +32,7 @@ int runKeypanel(int argc, char* argv[])
 {
     const std::string programName = baseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    ProgramOptions options = parseOptions(arguments, std::getenv(portVariable));
+    ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), false);
     if (options.action == ProgramOptions::Action::Run && !options.words.empty()) {
         options.action = ProgramOptions::Action::UsageError;
         options.problem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";

@@ -34,7 +34,12 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
                  "                              Without it: $" << portVariable << ", else the\n"
                  "                              parallel port at 0x378 (ppdev, else direct I/O).\n"
                  "    --list-ports              list the ports found, each with its SPEC\n"
-                 "    --help                    show this text\n"
+              << (takesWords ? "    -f FILE, --file=FILE      run the lines of FILE (- for standard input), each\n"
+                               "                              the words of one call, all checked before the first\n"
+                               "                              key is pressed\n"
+                               "    -v, --verbose             name each key on standard error as it is pressed\n"
+                             : "")
+              << "    --help                    show this text\n"
                  "    --version                 show the version\n"
               << (takesWords ? "    --                        end of the options: words follow\n"
                              : "    --                        end of the options\n");

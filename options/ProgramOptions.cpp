@@ -3,10 +3,33 @@
 namespace {
 
 const std::string portOption = "--port";
+const std::string fileOption = "--file";
 
 bool isOption(const std::string& argument)
 {
     return argument.size() > 2 && argument.compare(0, 2, "--") == 0;
+}
+
+// -v or -f, alone or grouped; any other word that begins with one "-" stays a
+// word, as "-" (the BANK key) always has.
+bool isShortOptionGroup(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-' && (argument[1] == 'v' || argument[1] == 'f');
+}
+
+bool takesValue(const std::string& option, const std::string& name)
+{
+    return option == name || option.compare(0, name.size() + 1, name + "=") == 0;
+}
+
+// The value of an option that takes one: after its "=", else the next
+// argument, which is then used up. Empty when there is none.
+std::string valueOf(const std::string& option, const std::string& name, const std::vector<std::string>& arguments,
+                    std::size_t& next)
+{
+    if (option != name)
+        return option.substr(name.size() + 1);
+    return next < arguments.size() ? arguments[next++] : std::string();
 }
 
 ProgramOptions usageError(const std::string& problem)
@@ -17,9 +40,39 @@ ProgramOptions usageError(const std::string& problem)
     return options;
 }
 
+// Empty when the script is taken; else what is wrong.
+std::string takeScript(ProgramOptions& options, const std::string& path)
+{
+    if (path.empty())
+        return "option '--file' needs a file, e.g. --file=setup.keysend (- for standard input)";
+    if (options.scriptPath)
+        return "option '--file' given twice; a run takes one script";
+    options.scriptPath = path;
+    return {};
+}
+
+// Reads one group of short options, as -v, -f FILE, -fFILE or -vf FILE.
+std::string takeShortOptions(ProgramOptions& options, const std::vector<std::string>& arguments,
+                             std::size_t& next)
+{
+    const std::string& group = arguments[next++];
+    for (std::size_t letter = 1; letter < group.size(); ++letter) {
+        if (group[letter] == 'v') {
+            options.verbose = true;
+        } else if (group[letter] == 'f') {
+            const std::string rest = group.substr(letter + 1);
+            return takeScript(options, rest.empty() && next < arguments.size() ? arguments[next++] : rest);
+        } else {
+            return "unknown option '-" + std::string(1, group[letter]) + "'";
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort)
+ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
+                            bool takesWords)
 {
     ProgramOptions options;
     if (environmentPort && *environmentPort) {
@@ -27,7 +80,15 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
         options.portSpecSource = portVariable;
     }
     std::size_t next = 0;
-    while (next < arguments.size() && isOption(arguments[next])) {
+    while (next < arguments.size()) {
+        if (takesWords && isShortOptionGroup(arguments[next])) {
+            const std::string problem = takeShortOptions(options, arguments, next);
+            if (!problem.empty())
+                return usageError(problem);
+            continue;
+        }
+        if (!isOption(arguments[next]))
+            break;
         const std::string& option = arguments[next++];
         // As with GNU tools, the first of these is carried out and the rest of
         // the command line is not looked at.
@@ -37,16 +98,18 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
                                                 : ProgramOptions::Action::ListPorts;
             return options;
         }
-        if (option == portOption || option.compare(0, portOption.size() + 1, portOption + "=") == 0) {
-            std::string spec;
-            if (option != portOption)
-                spec = option.substr(portOption.size() + 1);
-            else if (next < arguments.size())
-                spec = arguments[next++];
+        if (takesValue(option, portOption)) {
+            const std::string spec = valueOf(option, portOption, arguments, next);
             if (spec.empty())
                 return usageError("option '--port' needs a port, e.g. --port=/dev/parport0");
             options.portSpec = spec;
             options.portSpecSource = portOption;
+        } else if (takesWords && takesValue(option, fileOption)) {
+            const std::string problem = takeScript(options, valueOf(option, fileOption, arguments, next));
+            if (!problem.empty())
+                return usageError(problem);
+        } else if (takesWords && option == "--verbose") {
+            options.verbose = true;
         } else {
             return usageError("unknown option '" + option + "'");
         }
@@ -54,5 +117,7 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
     if (next < arguments.size() && arguments[next] == "--")
         ++next;
     options.words.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
+    if (options.scriptPath && !options.words.empty())
+        return usageError("unexpected word '" + options.words.front() + "': with --file the words come from the file");
     return options;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 // What the options in front of the words ask for. Both programs take the same
-// options; the words are keysend's (keypanel takes none).
+// options, but those about words only where words are taken (keysend).
 struct ProgramOptions {
     enum class Action { Run, Help, Version, ListPorts, UsageError };
 
@@ -15,6 +16,11 @@ struct ProgramOptions {
     std::string portSpecSource;
     // Everything from the first word on, as given.
     std::vector<std::string> words;
+    // From --file: the script whose lines are the words, "-" for standard
+    // input. There are no words on the command line then.
+    std::optional<std::string> scriptPath;
+    // From --verbose: name each key on standard error as it is pressed.
+    bool verbose = false;
     // For UsageError: what is wrong, without the program's name.
     std::string problem;
 };
@@ -23,6 +29,9 @@ struct ProgramOptions {
 constexpr const char* portVariable = "KEYSEND_PORT";
 
 // Reads options up to the first word or "--": --port=SPEC, --port SPEC,
-// --list-ports, --help, --version. "-" and every argument from the first word
-// on are words. environmentPort is the value of portVariable, or nullptr.
-ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort);
+// --list-ports, --help, --version, and where takesWords -f FILE, --file=FILE,
+// --file FILE, -v, --verbose (short ones also grouped, as -vf FILE). "-",
+// other words that begin with a single "-", and every argument from the first
+// word on are words. environmentPort is the value of portVariable, or nullptr.
+ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
+                            bool takesWords);

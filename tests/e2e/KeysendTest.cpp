@@ -146,7 +146,7 @@ const Case optionCases[] = {
     {"Version", {"--version", "menu"}, "", 0, "keysend-sim 1.1.0\n", "", ""},
     {"ListPorts", {"--list-ports"}, "", 0, "",
      "only the simulated port is used here; the programs without -sim list the ports of this machine\n", ""},
-    {"UnknownOption", {"--verbose", "menu"}, "", 2, "", usageError("unknown option '--verbose'"), ""},
+    {"UnknownOption", {"--prot", "menu"}, "", 2, "", usageError("unknown option '--prot'"), ""},
     {"MissingPort", {"--port"}, "", 2, "", usageError("option '--port' needs a port, e.g. --port=/dev/parport0"), ""},
     {"UnknownPortForm", {"--port=lpt1", "menu"}, "", 2, "", usageError("--port: " + unknownPort), ""},
     {"BadPortInEnvironment", {"menu"}, "", 2, "", usageError("KEYSEND_PORT: " + unknownPort), "",

@@ -45,9 +45,19 @@ cases=(
     "keysend-sim cable |"
     "keysend-sim commands m|"
     "no-such-program edi|"
-    "keysend-sim --|--port --port= --list-ports --help --version --"
-    "keysend-sim --v|--version"
-    "keysend-sim -|- --port --port= --list-ports --help --version --"
+    "keysend-sim --|--port --port= --list-ports --file --file= --verbose --help --version --"
+    "keysend-sim --v|--verbose --version"
+    "keysend-sim -|- --port --port= --list-ports -f --file --file= -v --verbose --help --version --"
+    "keysend-sim -v cab|cable"
+    "keysend-sim --verbose --port /dev/parport1 r midid|mididatadump mididatadumpcomplete"
+    "keysend-sim -f |setup.keysend setup.txt scripts"
+    "keysend-sim --file s|setup.keysend setup.txt scripts"
+    "keysend-sim -vf setup.k|setup.keysend"
+    "keysend-sim --port /dev/parport1 -f scripts/|scripts/walk.keysend"
+    "keysend-sim --file=setup.|--file=setup.keysend --file=setup.txt"
+    "keysend-sim -f setup.keysend |"
+    "keysend-sim -fsetup.keysend cab|"
+    "keysend-sim -f setup.keysend --v|--verbose --version"
     "keysend-sim --port=io:0x3bc cab|cable"
     "keysend-sim --port /dev/parport1 r midid|mididatadump mididatadumpcomplete"
     "keysend-sim --port /dev/parport1 pmcchannel 1|1 10 11 12 13 14 15 16"
@@ -61,7 +71,10 @@ cases=(
 
 # Lists two ports the way the programs do, for completing a port.
 make_scratch
-mkdir "$scratch/bin"
+mkdir "$scratch/bin" "$scratch/here" "$scratch/here/scripts"
+# The files a script name is completed from.
+touch "$scratch/here/setup.keysend" "$scratch/here/setup.txt" "$scratch/here/scripts/walk.keysend"
+cd "$scratch/here"
 cat >"$scratch/bin/fake-keysend" <<'END'
 #!/bin/sh
 [ "$1" = --list-ports ] && printf '%s\n' "/dev/parport0  parallel port at 0x378 (888)" "io:0x3bc  a port"

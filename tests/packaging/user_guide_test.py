@@ -159,7 +159,11 @@ class UserGuide(unittest.TestCase):
                 (("menu",), {"PMC10_SIM_FAIL": "1"}),
                 (("menu",), {"PMC10_SIM_TRACE": missing_folder}),
                 (("r", "editpatchname"), {"PMC10_SIM_LOSE_AFTER": "8", "PMC10_SIM_TRACE": os.devnull}),
-                (("--verbose", "menu"), {}),
+                (("--prot", "menu"), {}),
+                (("--file",), {}),
+                (("-f", "a", "--file=b"), {}),
+                (("-f", "a", "menu"), {}),
+                (("-vx",), {}),
                 (("--port",), {}),
                 (("--port=lpt1", "menu"), {}),
             ]
@@ -171,17 +175,54 @@ class UserGuide(unittest.TestCase):
                         self.assertIn(fixed_part(line), guide)
 
 
-def section_lines(manual, heading):
-    """The lines of the first example block after a manual page heading."""
+    def test_troubleshooting_explains_every_problem_of_a_script(self):
+        guide = " ".join(section(self.readme, "## Troubleshooting").split())
+        with tempfile.TemporaryDirectory() as scratch:
+            script = os.path.join(scratch, "setup.keysend")
+            with open(script, "w", encoding="utf-8") as text:
+                text.write("menu foo\npmcchannel\npmcchannel 17\ncalibratepedal 3\nmenu cable\n"
+                           "commands extra\npmcchannel 5 menu next\n")
+            walk = os.path.join(scratch, "walk.keysend")
+            with open(walk, "w", encoding="utf-8") as text:
+                text.write("r editpatchname\nmenu\n")
+            results = [
+                run("-f", script),
+                run("-f", os.path.join(scratch, "missing.keysend")),
+                run("-f", walk, env={"PMC10_SIM_LOSE_AFTER": "8", "PMC10_SIM_TRACE": os.devnull}),
+                subprocess.run([KEYSEND_SIM, "-f", "-"], input="calibratepedal 1\n", capture_output=True,
+                               text=True),
+            ]
+            for result in results:
+                self.assertTrue(result.stderr)
+                for line in result.stderr.splitlines():
+                    with self.subTest(line=line):
+                        self.assertIn(fixed_part(line), guide)
+
+    def test_readme_and_manual_page_show_the_example_script(self):
+        with open(os.path.join(SOURCE, "examples", "rehearsal.keysend"), encoding="utf-8") as example:
+            lines = example.read().splitlines()
+        shown = section(self.readme, "### Scripts: a whole setup in one run")
+        self.assertIn("\n".join("    " + line for line in lines), shown)
+        self.assertEqual(section_lines(self.manual, "EXAMPLES", "#!"), lines)
+        self.assertEqual(run("-f", os.path.join(SOURCE, "examples", "rehearsal.keysend"),
+                             env={"PMC10_SIM_TRACE": os.devnull}).returncode, 0)
+
+
+def section_lines(manual, heading, beginning=""):
+    """The lines of the first example block after a manual page heading (that
+    begins with beginning), as the page shows them."""
     start = re.search(r"^\.S[SH] %s$" % re.escape(heading), manual, re.M).end()
-    block = manual[manual.index(".EX\n", start) + 4:manual.index(".EE\n", start)]
-    return [line for line in block.splitlines()]
+    start = manual.index(".EX\n" + beginning, start) + 4
+    block = manual[start:manual.index(".EE\n", start)]
+    return [line.replace("\\-", "-") for line in block.splitlines()]
 
 
 def fixed_part(message):
     """A message as the guide quotes it: with keysend as the program name, and
-    without the value in angle brackets or a path and what follows it."""
+    without a script's FILE:LINE: in front, the value in angle brackets or a
+    path and what follows it."""
     message = " ".join(message.split())
+    message = re.sub(r"^\S+:[0-9]+: ", "", message)
     message = re.sub(r"^Usage: \S+", "Usage: keysend", message)
     message = re.sub(r"^keysend-sim: ", "", message)
     message = message.replace("keysend-sim --help", "keysend --help")

@@ -51,12 +51,14 @@ struct WordCase {
 
 class SingleWord : public Interpreter, public ::testing::WithParamInterface<WordCase> {};
 
+// knowsWord, which a script's check asks, answers as sending the word would.
 TEST_P(SingleWord, IsSentOrWarnedAbout)
 {
     const WordCase& c = GetParam();
     EXPECT_EQ(send({c.word}), c.keys);
     EXPECT_EQ(warnings, c.warning ? "WARNING: unknown command: <" + std::string(c.warning) + ">\n" : "");
     EXPECT_EQ(printed, "");
+    EXPECT_EQ(Pmc10::knowsWord(c.word), c.warning == nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,6 +41,28 @@ TEST_F(KeyObserverTest, EveryStrokeOfAWalkIsReportedInOrder)
     EXPECT_EQ(calls, "pressed fb;released;pressed 05;released;");
 }
 
+// Each stroke is named by the word it comes from, inside compound commands
+// and on the way back too; a word that presses nothing is not named.
+TEST_F(KeyObserverTest, EveryStrokeIsNamedByItsWordJustBeforeItsPress)
+{
+    StreamCapture errors(std::cerr);
+    device->sendCommand("editpatchname", true);
+    device->sendCommand("bogus", true);
+    device->sendCommand("0xfb", true);
+    device->returnToPerformanceMode();
+    const std::vector<std::string>& events = fakeport::events();
+    std::string words;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].compare(0, 5, "word ") != 0)
+            continue;
+        words += events[i].substr(5) + " ";
+        ASSERT_LT(i + 2, events.size());
+        EXPECT_EQ(events[i + 1], "w ff");
+        EXPECT_EQ(events[i + 2].compare(0, 8, "pressed "), 0) << events[i] << " is not pressed next";
+    }
+    EXPECT_EQ(words, "MENU ENTER NEXT 0XFB PREV PREV PREV ENTER PREV ENTER ");
+}
+
 TEST_F(KeyObserverTest, PressingTheIdleCodeHoldsNoKey)
 {
     device->pressKey(0xFF);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct OptionCase {
     std::string portSpecSource;
     Words words;
     std::string problem;
+    // The options about words: a script and naming the keys. keypanel, which
+    // takes no words, does not have them.
+    std::optional<std::string> scriptPath = std::nullopt;
+    bool verbose = false;
+    bool takesWords = true;
 };
 
 void PrintTo(const OptionCase& optionCase, std::ostream* out)
@@ -32,15 +38,18 @@ class ProgramOptionsTest : public testing::TestWithParam<OptionCase> {};
 TEST_P(ProgramOptionsTest, ReadsOptionsBeforeTheFirstWord)
 {
     const OptionCase& c = GetParam();
-    const ProgramOptions options = parseOptions(c.arguments, c.environmentPort);
+    const ProgramOptions options = parseOptions(c.arguments, c.environmentPort, c.takesWords);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.portSpec, c.portSpec);
     EXPECT_EQ(options.portSpecSource, c.portSpecSource);
     EXPECT_EQ(options.words, c.words);
     EXPECT_EQ(options.problem, c.problem);
+    EXPECT_EQ(options.scriptPath, c.scriptPath);
+    EXPECT_EQ(options.verbose, c.verbose);
 }
 
 const std::string missingPort = "option '--port' needs a port, e.g. --port=/dev/parport0";
+const std::string missingFile = "option '--file' needs a file, e.g. --file=setup.keysend (- for standard input)";
 
 const OptionCase kOptionCases[] = {
     {"WordsOnly", {"r", "menu"}, nullptr, Action::Run, "", "", {"r", "menu"}, ""},
@@ -72,9 +81,35 @@ const OptionCase kOptionCases[] = {
     {"MissingPortAtEnd", {"--port"}, nullptr, Action::UsageError, "", "", {}, missingPort},
     {"EmptyPort", {"--port=", "menu"}, nullptr, Action::UsageError, "", "", {}, missingPort},
     {"EmptyPortArgument", {"--port", "", "menu"}, nullptr, Action::UsageError, "", "", {}, missingPort},
+    {"FileShort", {"-f", "setup.keysend"}, nullptr, Action::Run, "", "", {}, "", "setup.keysend"},
+    {"FileJoinedToItsLetter", {"-fsetup.keysend"}, nullptr, Action::Run, "", "", {}, "", "setup.keysend"},
+    {"FileWithEquals", {"--file=setup.keysend"}, nullptr, Action::Run, "", "", {}, "", "setup.keysend"},
+    {"FileAsNextArgument", {"--file", "setup.keysend"}, nullptr, Action::Run, "", "", {}, "", "setup.keysend"},
+    {"FileFromStandardInput", {"-f", "-"}, nullptr, Action::Run, "", "", {}, "", "-"},
+    {"VerboseAndFileGrouped", {"-vf", "setup.keysend"}, nullptr, Action::Run, "", "", {}, "", "setup.keysend", true},
+    {"FileAmongOtherOptions", {"--port", "/dev/parport1", "--verbose", "--file", "s", "--"}, nullptr, Action::Run,
+     "/dev/parport1", "--port", {}, "", "s", true},
+    {"VerboseWithWords", {"-v", "r", "menu"}, nullptr, Action::Run, "", "", {"r", "menu"}, "", std::nullopt, true},
+    {"FileAfterTheFirstWordIsAWord", {"menu", "-f", "s"}, nullptr, Action::Run, "", "", {"menu", "-f", "s"}, ""},
+    {"FileAfterDoubleDashIsAWord", {"--", "-f", "-v"}, nullptr, Action::Run, "", "", {"-f", "-v"}, ""},
+    {"OtherDashWordsStayWords", {"-x", "-"}, nullptr, Action::Run, "", "", {"-x", "-"}, ""},
+    {"FileMissing", {"-v", "-f"}, nullptr, Action::UsageError, "", "", {}, missingFile},
+    {"FileEmpty", {"--file=", "menu"}, nullptr, Action::UsageError, "", "", {}, missingFile},
+    {"FileTwice", {"-f", "a", "--file=b"}, nullptr, Action::UsageError, "", "", {},
+     "option '--file' given twice; a run takes one script"},
+    {"WordsAfterTheFile", {"-f", "s", "--", "menu"}, nullptr, Action::UsageError, "", "", {},
+     "unexpected word 'menu': with --file the words come from the file"},
+    {"UnknownLetterInAGroup", {"-vx"}, nullptr, Action::UsageError, "", "", {}, "unknown option '-x'"},
+    {"KeypanelTakesShortOnesAsWords", {"-f", "s", "-v"}, nullptr, Action::Run, "", "", {"-f", "s", "-v"}, "",
+     std::nullopt, false, false},
+    {"KeypanelKnowsNoFile", {"--file=s"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--file=s'",
+     std::nullopt, false, false},
+    {"KeypanelKnowsNoVerbose", {"--verbose"}, nullptr, Action::UsageError, "", "", {},
+     "unknown option '--verbose'", std::nullopt, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ProgramOptionsTest, testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
 
 } // namespace

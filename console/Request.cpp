@@ -1,0 +1,44 @@
+#include "Request.h"
+
+#include "DeviceAccess.h"
+#include "ExitCode.h"
+#include "Pmc10.h"
+#include "SpecialWords.h"
+#include "TextHelpers.h"
+
+namespace {
+
+// Sends every argument as one word. A first word R records the way back and
+// walks it afterwards; RD also prints it first.
+int sendWords(const CommandLine& commandLine, const std::string& firstWord)
+{
+    Pmc10* device = readyDevice(commandLine);
+    if (!device)
+        return exitNoPort;
+
+    std::vector<std::string> words = commandLine.arguments();
+    const bool record = firstWord == "R" || firstWord == "RD";
+    const bool display = firstWord == "RD";
+    if (record)
+        words.erase(words.begin());
+
+    for (const std::string& word : words)
+        device->sendCommand(word, record);
+    if (device->isPortLost())
+        return exitDone;
+    if (display)
+        device->printReturnPath();
+    if (record)
+        device->returnToPerformanceMode();
+    return exitDone;
+}
+
+} // namespace
+
+int carryOut(const CommandLine& request)
+{
+    std::string firstWord = request.arguments().front();
+    toUpperCase(firstWord);
+    const SpecialWord* special = findSpecialWord(firstWord);
+    return special ? special->action(request) : sendWords(request, firstWord);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "CommandLine.h"
+
+// Carries out the words of one keysend call, with its exit status as result:
+// the action of a special first word, or else every word sent in turn (after
+// a first word r or rd with the way back recorded and walked at the end).
+int carryOut(const CommandLine& request);
