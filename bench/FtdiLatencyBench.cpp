@@ -1,6 +1,7 @@
 // Runs key strokes through the FTDI kind on a board that models USB latency,
 // and prints, as a Markdown table, what each model adds to a key stroke
-// compared with a write that takes no time (a parallel port).
+// compared with a write that takes no time (a parallel port). Holds and rests
+// are measured on the board's pins, a rest until the next key arrives.
 //   ftdi-latency-bench [rounds]      (default 10 rounds)
 
 #include "ModelledUsbBoard.h"
@@ -41,7 +42,7 @@ Result run(ModelledUsbBoard& board, Pmc10& device, int rounds)
         board.pins.clear();
         device.sendCommand(sequence, false);
         StrokeTimes times;
-        if (!measureStrokes(board.pins, times))
+        if (!measureLineStrokes(board.pins, board.micros(), times))
             throw std::runtime_error(std::string(sequence) + " did not write whole strokes");
         result.msPerStroke.push_back(times.totalMs / times.strokes);
         addStrokeTimes(result.times, times);

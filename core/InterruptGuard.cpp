@@ -27,3 +27,8 @@ void leavePortIdleOnInterrupt()
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signalNumber, &action, nullptr);
 }
+
+void endIfInterrupted()
+{
+    actOnDeferredSignal();
+}

@@ -5,3 +5,8 @@
 // those signals write the idle value to the port first, then end the process
 // as the signal would have.
 void leavePortIdleOnInterrupt();
+
+// A port that cannot be given back from a signal handler is given back by the
+// port layer at its next write or sleep, then the process ends. An event loop
+// that waits without either calls this each time it wakes.
+void endIfInterrupted();
