@@ -61,19 +61,20 @@ int runBenchmark(int rounds)
     if (!device->isPortReady())
         throw std::runtime_error(device->portFailureReason());
 
-    std::printf("| USB model | Hold on the pins over 15 ms: min / median / p99 (ms) | Rest over 15 ms: median (ms) "
+    std::printf("| USB model | Hold on the pins over 15 ms: min / median / p99 (ms) | Rest over 15 ms: min / median (ms) "
                 "| Stroke (ms, median) | Added per stroke (ms) |\n");
-    std::printf("|---|---|---:|---:|---:|\n");
+    std::printf("|---|---|---|---:|---:|\n");
     double baseline = 0;
     for (const UsbLatencyModel& model : models) {
         board.model = model;
         const Result result = run(board, *device, rounds);
         const Summary holds = summarise(result.times.holds);
+        const Summary rests = summarise(result.times.rests);
         const double perStroke = summarise(result.msPerStroke).median;
         if (model.frameMicros == 0)
             baseline = perStroke;
-        std::printf("| %s | %.3f / %.3f / %.3f | %.3f | %.3f | %.3f |\n", model.name, holds.minimum, holds.median,
-                    holds.percentile99, summarise(result.times.rests).median, perStroke, perStroke - baseline);
+        std::printf("| %s | %.3f / %.3f / %.3f | %.3f / %.3f | %.3f | %.3f |\n", model.name, holds.minimum,
+                    holds.median, holds.percentile99, rests.minimum, rests.median, perStroke, perStroke - baseline);
     }
     replaceFtdiLibrary(nullptr);
     return 0;
