@@ -12,7 +12,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -202,6 +207,45 @@ const SignalMoment kSignalMoments[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moments, SignalOnFtdi, testing::ValuesIn(kSignalMoments),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Waits until thread is blocked reading standard input, as the kernel shows
+// it, then marks the moment on standard error and sends it signalNumber.
+void signalWhenReadingStandardInput(pthread_t thread, pid_t threadId, int signalNumber)
+{
+    const std::string syscallFile = "/proc/self/task/" + std::to_string(threadId) + "/syscall";
+    for (;;) {
+        std::ifstream file(syscallFile);
+        long number = -1;
+        std::string firstArgument;
+        if (file >> number >> firstArgument && number == SYS_read && firstArgument == "0x0")
+            break;
+        std::this_thread::yield();
+    }
+    std::fputs("signal\n", stderr);
+    pthread_kill(thread, signalNumber);
+}
+
+// The interactive pedal calibration waits for a word on standard input with
+// the lines idle. The signal ends that read, and the board is given back
+// before anything more is written.
+TEST(SignalOnFtdiInAPedalCalibration, GivesTheBoardBackWhileWaitingForTheUser)
+{
+    RecordingFtdiLibrary& library = board();
+    EXPECT_EXIT(
+        {
+            int input[2];
+            ASSERT_EQ(pipe(input), 0);
+            ASSERT_EQ(dup2(input[0], STDIN_FILENO), STDIN_FILENO);
+            leavePortIdleOnInterrupt();
+            library.echo = true;
+            std::thread(signalWhenReadingStandardInput, pthread_self(), static_cast<pid_t>(syscall(SYS_gettid)),
+                        SIGINT)
+                .detach();
+            runKeysendWith({"keysend", "--port", "ftdi", "calibratepedal", "1"});
+            std::_Exit(10);
+        },
+        testing::KilledBySignal(SIGINT), std::string("ftdi_write_data 0xff\nsignal\n") + kGiveBack + "$");
+}
 
 // keypanel waits for events without writing or sleeping; its event loop asks
 // the port layer to act on a signal when the wait is interrupted.
