@@ -1,6 +1,7 @@
 // Runs key strokes through the FTDI kind on a board that models USB latency,
 // and prints, as a Markdown table, what each model adds to a key stroke
-// compared with a write that takes no time (a parallel port).
+// compared with a write that takes no time (a parallel port). Holds and rests
+// are measured on the board's pins, a rest until the next key arrives.
 //   ftdi-latency-bench [rounds]      (default 10 rounds)
 
 #include "ModelledUsbBoard.h"
@@ -41,7 +42,7 @@ Result run(ModelledUsbBoard& board, Pmc10& device, int rounds)
         board.pins.clear();
         device.sendCommand(sequence, false);
         StrokeTimes times;
-        if (!measureStrokes(board.pins, times))
+        if (!measureLineStrokes(board.pins, board.micros(), times))
             throw std::runtime_error(std::string(sequence) + " did not write whole strokes");
         result.msPerStroke.push_back(times.totalMs / times.strokes);
         addStrokeTimes(result.times, times);
@@ -60,19 +61,20 @@ int runBenchmark(int rounds)
     if (!device->isPortReady())
         throw std::runtime_error(device->portFailureReason());
 
-    std::printf("| USB model | Hold on the pins over 15 ms: min / median / p99 (ms) | Rest over 15 ms: median (ms) "
+    std::printf("| USB model | Hold on the pins over 15 ms: min / median / p99 (ms) | Rest over 15 ms: min / median (ms) "
                 "| Stroke (ms, median) | Added per stroke (ms) |\n");
-    std::printf("|---|---|---:|---:|---:|\n");
+    std::printf("|---|---|---|---:|---:|\n");
     double baseline = 0;
     for (const UsbLatencyModel& model : models) {
         board.model = model;
         const Result result = run(board, *device, rounds);
         const Summary holds = summarise(result.times.holds);
+        const Summary rests = summarise(result.times.rests);
         const double perStroke = summarise(result.msPerStroke).median;
         if (model.frameMicros == 0)
             baseline = perStroke;
-        std::printf("| %s | %.3f / %.3f / %.3f | %.3f | %.3f | %.3f |\n", model.name, holds.minimum, holds.median,
-                    holds.percentile99, summarise(result.times.rests).median, perStroke, perStroke - baseline);
+        std::printf("| %s | %.3f / %.3f / %.3f | %.3f / %.3f | %.3f | %.3f |\n", model.name, holds.minimum,
+                    holds.median, holds.percentile99, rests.minimum, rests.median, perStroke, perStroke - baseline);
     }
     replaceFtdiLibrary(nullptr);
     return 0;

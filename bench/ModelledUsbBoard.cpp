@@ -31,6 +31,16 @@ int ModelledUsbBoard::findAll(ftdi_context*, std::vector<FtdiUsbDevice>& found)
     return 1;
 }
 
+long long ModelledUsbBoard::startMicros() const
+{
+    return start_.tv_sec * 1000000LL + start_.tv_nsec / 1000;
+}
+
+long long ModelledUsbBoard::micros() const
+{
+    return monotonicMicros() - startMicros();
+}
+
 int ModelledUsbBoard::writeData(ftdi_context*, std::uint8_t value)
 {
     const long long submitted = monotonicMicros() + model.submitMicros;
@@ -38,7 +48,7 @@ int ModelledUsbBoard::writeData(ftdi_context*, std::uint8_t value)
     if (model.frameMicros > 0)
         onPins = (submitted / model.frameMicros + 1) * model.frameMicros;
     spinUntil(onPins);
-    pins.push_back({onPins - (start_.tv_sec * 1000000LL + start_.tv_nsec / 1000), dataRegisterAddress, value});
+    pins.push_back({onPins - startMicros(), dataRegisterAddress, value});
     spinUntil(onPins + model.completionMicros);
     return 1;
 }

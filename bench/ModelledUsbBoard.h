@@ -32,14 +32,18 @@ public:
     void setDetachMode(ftdi_context*, ftdi_module_detach_mode) override {}
     int findAll(ftdi_context* context, std::vector<FtdiUsbDevice>& found) override;
     int openString(ftdi_context*, const std::string&) override { return 0; }
+    UsbAccess checkAccess(ftdi_context*, const std::string&) override { return {}; }
     ftdi_chip_type chipType(ftdi_context*) override { return TYPE_R; }
     int setBitmode(ftdi_context*, std::uint8_t, ftdi_mpsse_mode) override { return 0; }
     int writeData(ftdi_context* context, std::uint8_t value) override;
     int usbClose(ftdi_context*) override { return 0; }
     std::string errorString(ftdi_context*) override { return {}; }
 
-private:
+    // Now, on the clock of pins.
     long long micros() const;
+
+private:
+    long long startMicros() const;
 
     char context_ = 0;
     timespec start_{};

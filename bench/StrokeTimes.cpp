@@ -52,6 +52,40 @@ bool measureStrokes(const std::vector<PortWrite>& writes, StrokeTimes& times)
     return true;
 }
 
+bool measureLineStrokes(const std::vector<PortWrite>& lines, long long endMicros, StrokeTimes& times)
+{
+    std::vector<PortWrite> changes;
+    unsigned shown = Pmc10::idleCode;
+    for (const PortWrite& write : lines) {
+        if (write.value != shown)
+            changes.push_back(write);
+        shown = write.value;
+    }
+    if (changes.empty() || changes.size() % 2 != 0)
+        return false;
+    const double keyDelay = Pmc10::defaultKeyDelay;
+    for (std::size_t start = 0; start < changes.size(); start += 2) {
+        const PortWrite& code = changes[start];
+        const PortWrite& idle = changes[start + 1];
+        if (code.value == Pmc10::idleCode || idle.value != Pmc10::idleCode)
+            return false;
+        times.holds.push_back(millisecondsBetween(code, idle) - keyDelay);
+        const PortWrite restEnd = start + 2 < changes.size() ? changes[start + 2] : PortWrite{endMicros, 0, 0};
+        double rest = millisecondsBetween(idle, restEnd) - keyDelay;
+        times.idealMs += 2 * keyDelay;
+        if (rest > pauseThresholdMs) {
+            rest -= Pmc10::returnPause;
+            times.pauses.push_back(rest);
+            times.idealMs += Pmc10::returnPause;
+        } else {
+            times.rests.push_back(rest);
+        }
+        ++times.strokes;
+    }
+    times.totalMs += static_cast<double>(endMicros - changes.front().micros) / 1000.0;
+    return true;
+}
+
 void addStrokeTimes(StrokeTimes& total, const StrokeTimes& more)
 {
     for (auto intervals : {&StrokeTimes::holds, &StrokeTimes::rests, &StrokeTimes::pauses})

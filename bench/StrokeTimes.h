@@ -21,4 +21,10 @@ struct StrokeTimes {
 // Adds the strokes of writes to times; false when they are not whole strokes.
 bool measureStrokes(const std::vector<PortWrite>& writes, StrokeTimes& times);
 
+// The same from what a port that sends only changes put on the lines: a
+// stroke is the code, then idle. A rest lasts until the next code, the last
+// one until endMicros; writes that change nothing (such as a first idle) are
+// left out.
+bool measureLineStrokes(const std::vector<PortWrite>& lines, long long endMicros, StrokeTimes& times);
+
 void addStrokeTimes(StrokeTimes& total, const StrokeTimes& more);

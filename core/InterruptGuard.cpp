@@ -49,3 +49,8 @@ void setInterruptNote(const char* note)
 {
     interruptNote = note;
 }
+
+void endIfInterrupted()
+{
+    actOnDeferredSignal();
+}

@@ -10,3 +10,8 @@ void leavePortIdleOnInterrupt();
 // process, e.g. to say where in its work the run stopped; nullptr for none.
 // The text, ended by its own end of line, must stay valid while it is set.
 void setInterruptNote(const char* note);
+
+// A port that cannot be given back from a signal handler is given back by the
+// port layer at its next write or sleep, then the process ends. An event loop
+// that waits without either calls this each time it wakes.
+void endIfInterrupted();

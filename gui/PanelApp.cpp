@@ -1,6 +1,7 @@
 #include "PanelApp.h"
 
 #include "FrontPanel.h"
+#include "InterruptGuard.h"
 #include "KeyLights.h"
 #include "Pmc10.h"
 #include "PortDialog.h"
@@ -26,6 +27,12 @@ void mainWindow_cb(Fl_Widget* window, void* portDialog)
 void serveEvents()
 {
     Fl::check();
+}
+
+// A signal interrupts FLTK's wait for events, which then runs the checks.
+void interrupt_cb(void*)
+{
+    endIfInterrupted();
 }
 
 } // namespace
@@ -54,6 +61,7 @@ int PanelApp::run()
     portStatus().setView(&dialog);
     window.callback(mainWindow_cb, &dialog);
 
+    Fl::add_check(interrupt_cb);
     window.show();
     portStatus().reportAtStart();
     const int status = Fl::run();

@@ -10,31 +10,35 @@
 
 namespace {
 
-
 std::string chosenSpec;
 std::unique_ptr<Port> port;
-// What signal handlers see of the port: set only while it is open.
+// What signal handlers see of the port: the one being opened, open or being
+// closed, and the one open.
+std::atomic<Port*> heldPort{nullptr};
 std::atomic<Port*> openPort{nullptr};
 std::atomic<bool> writeFailed{false};
-// The last byte on the lines and whether a write is under way, to tell a
-// handler whether a key may be held.
-std::atomic<unsigned> linesNow{idleByte};
-std::atomic<bool> writing{false};
+static_assert(std::atomic<Port*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-bool linesIdle()
+// Leaves the lines idle the ordinary way and gives the port up, before the
+// process ends by a signal its handler could not act on.
+void giveBackHeldPort()
 {
-    return (linesNow & keyLines) == keyLines;
+    Port* current = heldPort;
+    if (!current)
+        return;
+    openPort = nullptr;
+    current->write(idleByte);
+    current->close();
 }
-static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-// Leaves the lines idle the ordinary way, gives the port up and ends the
-// process with the signal its handler could not act on.
-[[noreturn]] void idleAndEndByDeferredSignal(Port& current)
-{
-    current.write(idleByte);
-    current.close();
-    endByDeferredSignal();
-}
+// The port is given back on every way out, also a return from main or exit()
+// with no call to ShutdownWinIo.
+struct PortGivenBackAtExit {
+    PortGivenBackAtExit() { setPortGiveBack(giveBackHeldPort); }
+    ~PortGivenBackAtExit() { ShutdownWinIo(); }
+    PortGivenBackAtExit(const PortGivenBackAtExit&) = delete;
+    PortGivenBackAtExit& operator=(const PortGivenBackAtExit&) = delete;
+};
 
 } // namespace
 
@@ -58,15 +62,18 @@ bool portIsSimulated()
 
 bool InitializeWinIo()
 {
+    // Constructed after port, so destroyed before it.
+    static const PortGivenBackAtExit givenBackAtExit;
     ShutdownWinIo();
     port = chosenSpec.empty() ? createAutomaticPort() : kindOf(chosenSpec)->create();
     writeFailed = false;
-    linesNow = idleByte;
+    heldPort = port.get();
     const bool opened = port->open(chosenSpec);
     if (opened)
         openPort = port.get();
-    if (deferredSignal())
-        idleAndEndByDeferredSignal(*port);
+    else
+        heldPort = nullptr;
+    actOnDeferredSignal();
     return opened;
 }
 
@@ -75,14 +82,9 @@ bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t /*s
     Port* current = openPort;
     if (!current || portAddress != dataRegisterAddress)
         return false;
-    if (deferredSignal())
-        idleAndEndByDeferredSignal(*current);
+    actOnDeferredSignal();
     const auto byte = static_cast<std::uint8_t>(value);
-    writing = true;
     const bool written = current->write(byte);
-    if (written)
-        linesNow = byte;
-    writing = false;
     if (!written)
         writeFailed = true;
     return written;
@@ -93,6 +95,9 @@ void ShutdownWinIo()
     openPort = nullptr;
     if (port)
         port->close();
+    heldPort = nullptr;
+    // A signal that came while the port was being closed ends the process now.
+    actOnDeferredSignal();
 }
 
 std::string portAccessFailure()
@@ -122,17 +127,19 @@ std::vector<std::string> listPorts(std::string& whereToLook)
     return lines;
 }
 
+// A port that cannot be written from here also takes library calls to be
+// given back (USB), so the port layer ends the process itself, whatever the
+// lines show.
 bool leaveIdleFromSignalHandler(int signalNumber)
 {
-    Port* current = openPort;
-    if (!current)
+    Port* held = heldPort;
+    if (!held)
         return true;
-    if (current->writeIsSignalSafe()) {
-        current->write(idleByte);
+    if (held->writeIsSignalSafe()) {
+        if (Port* current = openPort)
+            current->write(idleByte);
         return true;
     }
-    if (!writing && linesIdle())
-        return true;
     deferSignal(signalNumber);
     return false;
 }

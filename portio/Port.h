@@ -45,8 +45,9 @@ public:
     // Why open or the last write failed.
     virtual std::string failure() const = 0;
 
-    // Whether write may be called from a signal handler. When it may not, an
-    // interrupt leaves the lines idle at the next write or sleep instead.
+    // Whether write may be called from a signal handler. When it may not, the
+    // port also takes library calls to be given back, and an interrupt is
+    // acted on outside the handler: the lines left idle, the port closed.
     virtual bool writeIsSignalSafe() const = 0;
 
     // The ports of this kind present on the machine; claims nothing, and opens

@@ -44,11 +44,17 @@ std::string portAccessFailure();
 std::vector<std::string> listPorts(std::string& whereToLook);
 
 // For the handler of a signal that ends the process. Leaves the lines idle and
-// returns true when that can be done inside the handler (or nothing is held).
-// Otherwise returns false, and the port layer itself leaves the lines idle at
-// its next write or sleep and then ends the process with signalNumber.
+// returns true when that can be done inside the handler (or no port is held).
+// Otherwise (a port that takes library calls to give back) returns false, and
+// the port layer itself leaves the lines idle and gives the port back at its
+// next write or sleep, then ends the process with signalNumber.
 bool leaveIdleFromSignalHandler(int signalNumber);
 
+// Gives the port back and ends the process when a signal was deferred (see
+// leaveIdleFromSignalHandler); for loops that wait for events without writing
+// or sleeping through the port layer.
+void actOnDeferredSignal();
+
 // The platform's blocking sleep: returns no earlier than ms milliseconds
-// later, unless a deferred signal is about to end the process.
+// later. A deferred signal ends it early, and the process with it.
 void sleepMilliseconds(int ms);

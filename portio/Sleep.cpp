@@ -32,8 +32,7 @@ timespec later(timespec time, long long nanoseconds)
 }
 
 // An absolute deadline keeps the full interval when a signal interrupts the
-// sleep and it has to be resumed. A deferred signal ends the sleep early: the
-// key held now is released at once and the process ends.
+// sleep and it has to be resumed. A deferred signal ends the sleep early.
 void sleepUntil(const timespec& deadline)
 {
     while (!deferredSignal() && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
@@ -58,4 +57,6 @@ void sleepMilliseconds(int ms)
     if (duration > lastStretchNs)
         sleepUntil(later(now, duration - lastStretchNs));
     sleepUntil(later(now, duration));
+    // The key held now, if any, is released at once and the process ends.
+    actOnDeferredSignal();
 }

@@ -13,29 +13,8 @@ constexpr const char* udevHint =
     "(it must be in /usr/lib/udev/rules.d or /etc/udev/rules.d); unplug the board and plug it in again, "
     "or run as root";
 
-// libftdi's results of ftdi_usb_open_string that the user can act on.
+// libftdi's result of ftdi_usb_open_string when no board matched.
 constexpr int deviceNotFound = -3;
-constexpr int cannotOpenDevice = -4;
-constexpr int cannotClaimDevice = -5;
-
-bool mentions(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
-}
-
-// libftdi reports "inappropriate permissions" under more than one number, and
-// a kernel driver it could not detach as "make sure the default FTDI driver
-// is not in use".
-std::string describeOpenFailure(const std::string& port, int result, const std::string& reason)
-{
-    if (result == cannotOpenDevice || mentions(reason, "permission"))
-        return "cannot open " + port + ": " + reason + "; permission denied: " + udevHint;
-    if (result == cannotClaimDevice || mentions(reason, "driver is not in use"))
-        return port + " is busy: " + reason + "; another program holds it: close that program and try again";
-    if (result == deviceNotFound)
-        return "no FTDI device matches " + port + "; plug the board in, or see --list-ports for the ones found";
-    return "cannot open " + port + ": " + reason;
-}
 
 std::string chipName(std::uint16_t release)
 {
@@ -70,6 +49,16 @@ std::string detailsOf(const FtdiUsbDevice& device)
 
 constexpr const char* plugIn = "plug the USB board in (FT232R, FT232H, FT2232H or FT4232H)";
 
+// Each board with the SPEC that names it and what it is, for a choice.
+std::string namedBoards(const std::vector<FtdiUsbDevice>& found)
+{
+    std::string boards;
+    for (const FtdiUsbDevice& device : found)
+        boards += (boards.empty() ? "ftdi:" : "; ftdi:") + ftdispec::descriptionFor(device, found) + " "
+            + detailsOf(device);
+    return boards;
+}
+
 } // namespace
 
 FtdiPort::FtdiPort(FtdiLibrary& library)
@@ -102,7 +91,8 @@ bool FtdiPort::open(const std::string& spec)
         return false;
     }
     std::string description = ftdispec::descriptionOf(spec);
-    if (description.empty()) {
+    const bool named = !description.empty();
+    if (!named) {
         description = onlyBoard();
         if (description.empty()) {
             undo(Progress::Started);
@@ -110,13 +100,17 @@ bool FtdiPort::open(const std::string& spec)
         }
     }
     name_ = std::string(ftdispec::prefix) + ":" + description;
+    const std::optional<ftdispec::Description> read = ftdispec::parse(description);
+    if (!read)
+        return fail(Progress::Started, ftdispec::check(name_));
+    const std::string libftdiDescription = ftdispec::libftdiForm(*read);
 
     if (library_.setInterface(context_, INTERFACE_A) < 0)
         return fail(Progress::Started, "cannot choose interface A of " + name_ + ": " + library_.errorString(context_));
     library_.setDetachMode(context_, AUTO_DETACH_REATACH_SIO_MODULE);
-    const int opened = library_.openString(context_, description);
+    const int opened = library_.openString(context_, libftdiDescription);
     if (opened < 0)
-        return fail(Progress::Started, describeOpenFailure(name_, opened, library_.errorString(context_)));
+        return fail(Progress::Started, whyNotOpened(opened, libftdiDescription, named));
     if (library_.chipType(context_) == TYPE_AM)
         return fail(Progress::Opened, name_ + " is an FT8U232AM, which has no bit-bang mode; use an FT232R, "
                                               "FT232H, FT2232H or FT4232H board");
@@ -125,7 +119,48 @@ bool FtdiPort::open(const std::string& spec)
     if (library_.writeData(context_, idleByte) != 1 || library_.setBitmode(context_, keyLines, BITMODE_BITBANG) < 0)
         return fail(Progress::InBitBang, "cannot drive the data lines of " + name_ + ": " + library_.errorString(context_));
     open_ = true;
+    lines_.reset();
+    writeFailed_ = false;
+    gaveUpWriting_ = false;
     return true;
+}
+
+// libftdi reports every refusal by libusb alike, so libusb is asked again.
+// A board seen a moment ago that is not there now has gone away.
+std::string FtdiPort::whyNotOpened(int result, const std::string& description, bool named)
+{
+    const std::string reason = library_.errorString(context_);
+    const UsbAccess access = library_.checkAccess(context_, description);
+    switch (access.outcome) {
+    case UsbAccess::PermissionDenied:
+        return "cannot open " + name_ + ": " + reason + "; permission denied: " + udevHint;
+    case UsbAccess::Busy:
+        return name_ + " is busy: " + reason + "; another program holds it: close that program and try again";
+    case UsbAccess::Gone:
+        return gone();
+    case UsbAccess::Refused:
+        return "cannot open " + name_ + ": " + reason + " (" + access.reason + ")";
+    case UsbAccess::NoSuchDevice:
+        return named ? noneMatches() : gone();
+    case UsbAccess::Granted:
+        break;
+    }
+    return result == deviceNotFound ? noneMatches() : "cannot open " + name_ + ": " + reason;
+}
+
+std::string FtdiPort::gone() const
+{
+    return name_ + " is gone: it was unplugged, or plugged in again as another device, while being opened; plug "
+                   "it in and see --list-ports for the boards found";
+}
+
+std::string FtdiPort::noneMatches()
+{
+    std::vector<FtdiUsbDevice> found;
+    const std::string matches = "no FTDI device matches " + name_;
+    if (library_.findAll(context_, found) <= 0 || found.empty())
+        return matches + ", and none is attached; " + plugIn;
+    return matches + "; the FTDI devices attached: " + namedBoards(found);
 }
 
 std::string FtdiPort::onlyBoard()
@@ -143,10 +178,7 @@ std::string FtdiPort::onlyBoard()
     }
     if (found.size() == 1)
         return ftdispec::busDescriptionFor(found.front());
-    failure_ = std::to_string(found.size()) + " FTDI devices found; choose one with --port:";
-    for (const FtdiUsbDevice& device : found)
-        failure_ += " ftdi:" + ftdispec::descriptionFor(device, found) + " " + detailsOf(device) + ";";
-    failure_.pop_back();
+    failure_ = std::to_string(found.size()) + " FTDI devices found; choose one with --port: " + namedBoards(found);
     return {};
 }
 
@@ -169,12 +201,23 @@ void FtdiPort::undo(Progress reached)
     context_ = nullptr;
 }
 
+// Each write is a USB transfer that waits for the bus, so a byte the lines
+// already hold is not sent again. A board that failed a write may hang rather
+// than vanish, and each write to it may wait out libftdi's timeout: one more
+// attempt is made (to leave the lines idle), then no more.
 bool FtdiPort::write(std::uint8_t value)
 {
-    if (!open_)
+    if (!open_ || gaveUpWriting_)
         return false;
-    if (library_.writeData(context_, value) == 1)
+    if (lines_ == value)
         return true;
+    gaveUpWriting_ = writeFailed_;
+    lines_.reset();
+    if (library_.writeData(context_, value) == 1) {
+        lines_ = value;
+        return true;
+    }
+    writeFailed_ = true;
     failure_ = library_.errorString(context_) + " (was the USB board unplugged?)";
     return false;
 }
@@ -183,8 +226,8 @@ void FtdiPort::close()
 {
     if (!open_)
         return;
+    write(idleByte);
     open_ = false;
-    library_.writeData(context_, idleByte);
     undo(Progress::InBitBang);
 }
 

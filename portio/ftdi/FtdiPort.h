@@ -3,6 +3,7 @@
 #include "FtdiLibrary.h"
 #include "Port.h"
 
+#include <optional>
 #include <string>
 
 // An FTDI USB board in asynchronous bit-bang mode, SPEC "ftdi" or "ftdi:DESC".
@@ -17,7 +18,8 @@ public:
 
     std::string checkSpec(const std::string& spec) const override;
     bool open(const std::string& spec) override;
-    // Returns once the USB transfer to the chip has completed.
+    // Returns once the USB transfer to the chip has completed, or at once
+    // when the lines already hold value.
     bool write(std::uint8_t value) override;
     // Leaves the lines idle, leaves bit-bang mode and gives the board back to
     // the kernel's serial driver.
@@ -34,12 +36,19 @@ private:
     // The DESC of the only board attached; empty, with failure_ set, when
     // there is none or more than one.
     std::string onlyBoard();
+    std::string whyNotOpened(int result, const std::string& description, bool named);
+    std::string gone() const;
+    std::string noneMatches();
     bool fail(Progress reached, const std::string& failure);
     void undo(Progress reached);
 
     FtdiLibrary& library_;
     ftdi_context* context_ = nullptr;
     bool open_ = false;
+    // What the lines hold, unless a write since opening failed or never came.
+    std::optional<std::uint8_t> lines_;
+    bool writeFailed_ = false;
+    bool gaveUpWriting_ = false;
     std::string name_;
     std::string failure_;
     std::string whereToLook_;

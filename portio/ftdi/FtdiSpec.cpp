@@ -17,49 +17,69 @@ std::vector<std::string> fields(const std::string& text, char separator)
     return parts;
 }
 
-// libftdi reads ids and indexes with strtoul base 0: 0x0403, 1027 and 02003
-// are the same vendor.
-bool isNumber(const std::string& text, unsigned long largest)
+// Digits of the given kind only, at most maximumDigits of them.
+std::optional<unsigned> number(const std::string& digits, const char* allowed, int base, std::size_t maximumDigits)
 {
-    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ')
-        return false;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 0);
-    return *end == '\0' && value <= largest;
+    if (digits.empty() || digits.size() > maximumDigits || digits.find_first_not_of(allowed) != std::string::npos)
+        return std::nullopt;
+    return static_cast<unsigned>(std::strtoul(digits.c_str(), nullptr, base));
 }
 
-bool isDecimal(const std::string& text)
+// A USB id as lsusb shows it (0403) or as C writes it (0x0403).
+std::optional<unsigned> usbId(const std::string& text)
 {
-    return !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
+    const bool prefixed = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    return number(prefixed ? text.substr(2) : text, "0123456789abcdefABCDEF", 16, 4);
 }
 
-constexpr unsigned long largestId = 0xFFFF;
-constexpr unsigned long largestIndex = 255;
-
-bool isWellFormed(const std::string& description)
+std::optional<unsigned> decimal(const std::string& text, std::size_t maximumDigits)
 {
-    if (description.size() < 3 || description[1] != ':')
-        return false;
-    const std::string rest = description.substr(2);
-    switch (description[0]) {
-    case 'd': {
-        const std::vector<std::string> place = fields(rest, '/');
-        return place.size() == 2 && isDecimal(place[0]) && isDecimal(place[1]);
-    }
-    case 'i': {
-        const std::vector<std::string> ids = fields(rest, ':');
-        return (ids.size() == 2 || ids.size() == 3) && isNumber(ids[0], largestId) && isNumber(ids[1], largestId)
-            && (ids.size() == 2 || isNumber(ids[2], largestIndex));
-    }
-    case 's': {
+    return number(text, "0123456789", 10, maximumDigits);
+}
+
+constexpr std::size_t placeDigits = 3;
+constexpr unsigned largestIndex = 255;
+
+std::optional<Description> place(const std::string& rest)
+{
+    const std::vector<std::string> parts = fields(rest, '/');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const std::optional<unsigned> bus = decimal(parts[0], placeDigits);
+    const std::optional<unsigned> address = decimal(parts[1], placeDigits);
+    if (!bus || !address)
+        return std::nullopt;
+    Description read;
+    read.bus = *bus;
+    read.address = *address;
+    return read;
+}
+
+std::optional<Description> ids(char form, const std::string& rest)
+{
+    const std::vector<std::string> parts = fields(rest, ':');
+    if (parts.size() < 2 || (form == 'i' && parts.size() > 3) || (form == 's' && parts.size() < 3))
+        return std::nullopt;
+    const std::optional<unsigned> vendorId = usbId(parts[0]);
+    const std::optional<unsigned> productId = usbId(parts[1]);
+    if (!vendorId || !productId)
+        return std::nullopt;
+    Description read;
+    read.form = form;
+    read.vendorId = *vendorId;
+    read.productId = *productId;
+    if (form == 's') {
         // The serial number is the rest, colons and all.
-        const std::vector<std::string> ids = fields(rest, ':');
-        return ids.size() >= 3 && isNumber(ids[0], largestId) && isNumber(ids[1], largestId)
-            && rest.size() > ids[0].size() + ids[1].size() + 2;
+        read.serial = rest.substr(parts[0].size() + parts[1].size() + 2);
+        if (read.serial.empty())
+            return std::nullopt;
+    } else if (parts.size() == 3) {
+        const std::optional<unsigned> index = decimal(parts[2], 3);
+        if (!index || *index > largestIndex)
+            return std::nullopt;
+        read.index = *index;
     }
-    default:
-        return false;
-    }
+    return read;
 }
 
 std::string hexId(unsigned id)
@@ -71,15 +91,49 @@ std::string hexId(unsigned id)
 
 } // namespace
 
+std::optional<Description> parse(const std::string& description)
+{
+    if (description.size() < 3 || description[1] != ':')
+        return std::nullopt;
+    const std::string rest = description.substr(2);
+    switch (description[0]) {
+    case 'd': return place(rest);
+    case 'i':
+    case 's': return ids(description[0], rest);
+    default: return std::nullopt;
+    }
+}
+
+std::string libftdiForm(const Description& description)
+{
+    char text[32];
+    switch (description.form) {
+    case 'd': std::snprintf(text, sizeof text, "d:%03u/%03u", description.bus, description.address); return text;
+    case 's': return "s:" + hexId(description.vendorId) + ":" + hexId(description.productId) + ":" + description.serial;
+    default:
+        return "i:" + hexId(description.vendorId) + ":" + hexId(description.productId)
+            + (description.index > 0 ? ":" + std::to_string(description.index) : std::string());
+    }
+}
+
+bool mayName(const Description& description, const FtdiUsbDevice& device)
+{
+    if (description.form == 'd')
+        return static_cast<unsigned>(device.bus) == description.bus
+            && static_cast<unsigned>(device.address) == description.address;
+    return device.vendorId == description.vendorId && device.productId == description.productId;
+}
+
 std::string check(const std::string& spec)
 {
     const std::string plain = prefix;
     if (spec == plain)
         return {};
-    if (spec.compare(0, plain.size() + 1, plain + ":") == 0 && isWellFormed(descriptionOf(spec)))
+    if (spec.compare(0, plain.size() + 1, plain + ":") == 0 && parse(descriptionOf(spec)))
         return {};
     return "\"" + spec + "\" is not an FTDI device; write it as ftdi (the one board attached) or ftdi:DESC with "
-        + "DESC one of " + descriptionForms + ", for example ftdi:i:0x0403:0x6001";
+        + "DESC one of " + descriptionForms + " (VID and PID in hex, as lsusb shows them), for example "
+        + "ftdi:i:0403:6001";
 }
 
 std::string descriptionOf(const std::string& spec)

@@ -1,5 +1,7 @@
 #include "LibFtdi.h"
 
+#include "FtdiSpec.h"
+
 #include <csignal>
 #include <libusb.h>
 #include <pthread.h>
@@ -29,7 +31,7 @@ private:
     sigset_t previous_{};
 };
 
-FtdiUsbDevice describe(ftdi_context* context, libusb_device* device)
+FtdiUsbDevice placeAndIds(libusb_device* device)
 {
     FtdiUsbDevice found;
     found.bus = libusb_get_bus_number(device);
@@ -40,6 +42,12 @@ FtdiUsbDevice describe(ftdi_context* context, libusb_device* device)
         found.productId = descriptor.idProduct;
         found.release = descriptor.bcdDevice;
     }
+    return found;
+}
+
+FtdiUsbDevice describe(ftdi_context* context, libusb_device* device)
+{
+    FtdiUsbDevice found = placeAndIds(device);
     char manufacturer[stringSize] = {};
     char description[stringSize] = {};
     char serial[stringSize] = {};
@@ -51,6 +59,27 @@ FtdiUsbDevice describe(ftdi_context* context, libusb_device* device)
     found.description = description;
     found.serial = serial;
     return found;
+}
+
+// Opens device and claims its interface as libftdi does, then gives both back.
+UsbAccess tryToClaim(libusb_device* device, int interface)
+{
+    libusb_device_handle* handle = nullptr;
+    int result = libusb_open(device, &handle);
+    if (result == LIBUSB_SUCCESS) {
+        libusb_set_auto_detach_kernel_driver(handle, 1);
+        result = libusb_claim_interface(handle, interface);
+        if (result == LIBUSB_SUCCESS)
+            libusb_release_interface(handle, interface);
+        libusb_close(handle);
+    }
+    switch (result) {
+    case LIBUSB_SUCCESS: return {UsbAccess::Granted, ""};
+    case LIBUSB_ERROR_ACCESS: return {UsbAccess::PermissionDenied, ""};
+    case LIBUSB_ERROR_BUSY: return {UsbAccess::Busy, ""};
+    case LIBUSB_ERROR_NO_DEVICE: return {UsbAccess::Gone, ""};
+    default: return {UsbAccess::Refused, libusb_strerror(result)};
+    }
 }
 
 } // namespace
@@ -90,6 +119,24 @@ int LibFtdi::findAll(ftdi_context* context, std::vector<FtdiUsbDevice>& found)
 int LibFtdi::openString(ftdi_context* context, const std::string& description)
 {
     return ftdi_usb_open_string(context, description.c_str());
+}
+
+UsbAccess LibFtdi::checkAccess(ftdi_context* context, const std::string& description)
+{
+    const std::optional<ftdispec::Description> read = ftdispec::parse(description);
+    libusb_device** devices = nullptr;
+    if (!read || libusb_get_device_list(context->usb_ctx, &devices) < 0)
+        return {};
+    UsbAccess access{UsbAccess::NoSuchDevice, ""};
+    for (libusb_device** entry = devices; *entry; ++entry) {
+        if (!ftdispec::mayName(*read, placeAndIds(*entry)))
+            continue;
+        access = tryToClaim(*entry, context->interface);
+        if (access.outcome != UsbAccess::Granted)
+            break;
+    }
+    libusb_free_device_list(devices, 1);
+    return access;
 }
 
 ftdi_chip_type LibFtdi::chipType(ftdi_context* context)

@@ -11,6 +11,7 @@ public:
     void setDetachMode(ftdi_context* context, ftdi_module_detach_mode mode) override;
     int findAll(ftdi_context* context, std::vector<FtdiUsbDevice>& found) override;
     int openString(ftdi_context* context, const std::string& description) override;
+    UsbAccess checkAccess(ftdi_context* context, const std::string& description) override;
     ftdi_chip_type chipType(ftdi_context* context) override;
     int setBitmode(ftdi_context* context, std::uint8_t outputs, ftdi_mpsse_mode mode) override;
     int writeData(ftdi_context* context, std::uint8_t value) override;

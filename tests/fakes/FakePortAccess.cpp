@@ -144,6 +144,10 @@ bool leaveIdleFromSignalHandler(int)
     return true;
 }
 
+void actOnDeferredSignal()
+{
+}
+
 void sleepMilliseconds(int ms)
 {
     state().events.push_back("s " + std::to_string(ms));

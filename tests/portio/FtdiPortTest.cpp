@@ -36,7 +36,8 @@ const Calls kDriveIdle = {
     "ftdi_set_bitmode 0x0f BITBANG",
 };
 const Calls kOpenTheOnlyBoard = concat(concat(kFindTheBoard, kOpenAtItsPlace), kDriveIdle);
-const Calls kClose = {"ftdi_write_data 0xff", "ftdi_set_bitmode 0x00 RESET", "ftdi_usb_close", "ftdi_free"};
+const Calls kGiveBackIdle = {"ftdi_set_bitmode 0x00 RESET", "ftdi_usb_close", "ftdi_free"};
+const Calls kClose = concat({"ftdi_write_data 0xff"}, kGiveBackIdle);
 
 class FtdiPortTest : public testing::Test {
 protected:
@@ -57,9 +58,46 @@ TEST_F(FtdiPortTest, OpensTheOnlyBoardWritesAndClosesOnce)
     port.close();
     EXPECT_FALSE(port.write(0xFB));
 
-    EXPECT_EQ(library.calls,
-              concat(concat(kOpenTheOnlyBoard, {"ftdi_write_data 0xfb", "ftdi_write_data 0xff"}), kClose));
+    EXPECT_EQ(library.calls, concat(concat(kOpenTheOnlyBoard, {"ftdi_write_data 0xfb", "ftdi_write_data 0xff"}),
+                                    kGiveBackIdle));
     EXPECT_EQ(library.lineStates(), "serial undriven 0xf 0xb 0xf serial");
+}
+
+// Each write is a USB transfer: a byte the lines already hold is not sent.
+// What they hold is not taken for known after opening or a failed write.
+TEST_F(FtdiPortTest, SendsOnlyTheWritesThatChangeTheLines)
+{
+    ASSERT_TRUE(port.open("ftdi"));
+    library.calls.clear();
+    for (std::uint8_t value : {0xFF, 0xFF, 0xFB, 0xFB, 0xFF, 0xFF, 0xFF, 0xF3})
+        EXPECT_TRUE(port.write(value));
+    EXPECT_EQ(library.calls, (Calls{"ftdi_write_data 0xff", "ftdi_write_data 0xfb", "ftdi_write_data 0xff",
+                                    "ftdi_write_data 0xf3"}));
+
+    library.calls.clear();
+    port.close();
+    ASSERT_TRUE(port.open("ftdi"));
+    EXPECT_TRUE(port.write(0xFF));
+    EXPECT_EQ(library.calls, concat(concat(kClose, kOpenTheOnlyBoard), {"ftdi_write_data 0xff"}));
+}
+
+// A board that hangs may make each write wait out libftdi's timeout, so one
+// attempt follows a failed write, even one that succeeds, and nothing after it.
+TEST_F(FtdiPortTest, OneWriteFollowsAFailedWrite)
+{
+    ASSERT_TRUE(port.open("ftdi"));
+    ASSERT_TRUE(port.write(0xFF));
+    library.calls.clear();
+    library.failures["ftdi_write_data 0xfb"] = {{-1, "usb bulk write failed"}};
+
+    EXPECT_FALSE(port.write(0xFB));
+    EXPECT_TRUE(port.write(0xFF));
+    EXPECT_FALSE(port.write(0xFB));
+    EXPECT_FALSE(port.write(0xFF));
+    port.close();
+
+    EXPECT_EQ(library.calls, concat({"ftdi_write_data 0xfb", "ftdi_write_data 0xff"}, kGiveBackIdle));
+    EXPECT_EQ(port.failure(), "usb bulk write failed (was the USB board unplugged?)");
 }
 
 TEST_F(FtdiPortTest, OpeningTwiceKeepsTheFirstBoard)
@@ -76,11 +114,12 @@ TEST_F(FtdiPortTest, ClosingWhatNeverOpenedTouchesNothing)
     EXPECT_TRUE(library.calls.empty());
 }
 
-TEST_F(FtdiPortTest, DescriptionGivenOpensItWithoutLooking)
+// libftdi reads 0403 as octal and 6001 as decimal: it is given the ids as hex.
+TEST_F(FtdiPortTest, DescriptionGivenOpensItWithoutLookingWithTheIdsInHex)
 {
-    ASSERT_TRUE(port.open("ftdi:s:0x0403:0x6001:A5XK3RJT"));
+    ASSERT_TRUE(port.open("ftdi:s:0403:6001:A5XK3RJT"));
 
-    EXPECT_EQ(port.name(), "ftdi:s:0x0403:0x6001:A5XK3RJT");
+    EXPECT_EQ(port.name(), "ftdi:s:0403:6001:A5XK3RJT");
     EXPECT_EQ(library.calls, concat({"ftdi_new", "ftdi_set_interface A", "kernel driver: detach and reattach",
                                      "ftdi_usb_open_string s:0x0403:0x6001:A5XK3RJT"},
                                     kDriveIdle));
@@ -141,7 +180,7 @@ TEST_F(FtdiPortTest, UnpluggedMidRunFailsTheWriteAndStillGivesTheBoardUp)
     port.close();
     port.close();
 
-    EXPECT_EQ(library.calls, concat({"ftdi_write_data 0xfb", "ftdi_write_data 0xff"}, kClose));
+    EXPECT_EQ(library.calls, concat({"ftdi_write_data 0xfb", "ftdi_write_data 0xff"}, kGiveBackIdle));
 }
 
 TEST_F(FtdiPortTest, SuccessfulRetryClearsTheEarlierFailure)
@@ -176,6 +215,7 @@ struct OpenFailureCase {
     const char* spec;
     const char* failingCall;
     RecordingFtdiLibrary::Failure failure;
+    UsbAccess access; // what libusb says when asked again
     Calls calls;
     std::string reason;
 };
@@ -193,6 +233,7 @@ TEST_P(FtdiOpenFailureTest, GivesEverythingBackAndSaysWhatToDo)
     RecordingFtdiLibrary library;
     library.devices = {board(5, "A5XK3RJT")};
     library.failures[c.failingCall] = {c.failure};
+    library.access = c.access;
     FtdiPort port{library};
 
     EXPECT_FALSE(port.open(c.spec));
@@ -210,46 +251,60 @@ const std::string kUdevHint =
 const Calls kOpened = concat(kFindTheBoard, kOpenAtItsPlace);
 const Calls kGiveBack = {"ftdi_usb_close", "ftdi_free"};
 
+const Calls kCheckAccess = {"check access d:001/005", "ftdi_free"};
+const UsbAccess kGranted{UsbAccess::Granted, ""};
+const std::string kGone = "ftdi:d:001/005 is gone: it was unplugged, or plugged in again as another device, while "
+                          "being opened; plug it in and see --list-ports for the boards found";
+
 const OpenFailureCase kOpenFailureCases[] = {
-    {"LibusbCannotStart", "ftdi", "ftdi_new", {-1, ""}, {"ftdi_new"},
+    {"LibusbCannotStart", "ftdi", "ftdi_new", {-1, ""}, kGranted, {"ftdi_new"},
      "no FTDI device found: libftdi cannot reach the USB devices; plug the USB board in (FT232R, FT232H, "
      "FT2232H or FT4232H)"},
-    {"NoBoard", "ftdi", "ftdi_usb_find_all", {0, ""}, concat(kFindTheBoard, {"ftdi_free"}),
+    {"NoBoard", "ftdi", "ftdi_usb_find_all", {0, ""}, kGranted, concat(kFindTheBoard, {"ftdi_free"}),
      "no FTDI device found: plug the USB board in (FT232R, FT232H, FT2232H or FT4232H), or name it with "
      "--port ftdi:DESC"},
-    {"NoUsbBus", "ftdi", "ftdi_usb_find_all", {-3, "libusb_get_device_list() failed"},
+    {"NoUsbBus", "ftdi", "ftdi_usb_find_all", {-3, "libusb_get_device_list() failed"}, kGranted,
      concat(kFindTheBoard, {"ftdi_free"}),
      "no FTDI device found: cannot list the USB devices (libusb_get_device_list() failed); plug the USB board "
      "in (FT232R, FT232H, FT2232H or FT4232H)"},
-    {"NoBoardMatches", "ftdi:i:0x0403:0x6014", "ftdi_usb_open_string i:0x0403:0x6014",
-     {-3, "device not found"},
+    {"NoBoardMatches", "ftdi:i:0403:6014", "ftdi_usb_open_string i:0x0403:0x6014", {-3, "device not found"},
+     {UsbAccess::NoSuchDevice, ""},
      {"ftdi_new", "ftdi_set_interface A", "kernel driver: detach and reattach",
-      "ftdi_usb_open_string i:0x0403:0x6014", "ftdi_free"},
-     "no FTDI device matches ftdi:i:0x0403:0x6014; plug the board in, or see --list-ports for the ones found"},
+      "ftdi_usb_open_string i:0x0403:0x6014", "check access i:0x0403:0x6014", "ftdi_usb_find_all", "ftdi_free"},
+     "no FTDI device matches ftdi:i:0403:6014; the FTDI devices attached: ftdi:s:0x0403:0x6001:A5XK3RJT "
+     "FT232R/FT245R, FTDI, FT232R USB UART, serial A5XK3RJT (USB 0403:6001, bus 1 device 5)"},
+    {"GoneSinceListed", "ftdi", "ftdi_usb_open_string d:001/005", {-3, "device not found"},
+     {UsbAccess::NoSuchDevice, ""}, concat(kOpened, kCheckAccess), kGone},
+    {"GoneWhileOpened", "ftdi", "ftdi_usb_open_string d:001/005", {-4, "libusb_open() failed"},
+     {UsbAccess::Gone, ""}, concat(kOpened, kCheckAccess), kGone},
     {"PermissionDenied", "ftdi", "ftdi_usb_open_string d:001/005", {-4, "usb_open() failed"},
-     concat(kOpened, {"ftdi_free"}),
+     {UsbAccess::PermissionDenied, ""}, concat(kOpened, kCheckAccess),
      "cannot open ftdi:d:001/005: usb_open() failed; permission denied: " + kUdevHint},
     {"PermissionDeniedDetachingTheDriver", "ftdi", "ftdi_usb_open_string d:001/005",
-     {-8, "inappropriate permissions on device!"}, concat(kOpened, {"ftdi_free"}),
+     {-8, "inappropriate permissions on device!"}, {UsbAccess::PermissionDenied, ""},
+     concat(kOpened, kCheckAccess),
      "cannot open ftdi:d:001/005: inappropriate permissions on device!; permission denied: " + kUdevHint},
     {"HeldByAnotherProgram", "ftdi", "ftdi_usb_open_string d:001/005",
-     {-5, "unable to claim usb device. Make sure the default FTDI driver is not in use"},
-     concat(kOpened, {"ftdi_free"}),
+     {-5, "unable to claim usb device. Make sure the default FTDI driver is not in use"}, {UsbAccess::Busy, ""},
+     concat(kOpened, kCheckAccess),
      "ftdi:d:001/005 is busy: unable to claim usb device. Make sure the default FTDI driver is not in use; "
      "another program holds it: close that program and try again"},
-    {"OtherOpenFailure", "ftdi", "ftdi_usb_open_string d:001/005", {-7, "set baudrate failed"},
-     concat(kOpened, {"ftdi_free"}), "cannot open ftdi:d:001/005: set baudrate failed"},
-    {"NoSuchInterface", "ftdi", "ftdi_set_interface A", {-2, "USB device unavailable"},
+    {"RefusedForAnotherReason", "ftdi", "ftdi_usb_open_string d:001/005", {-4, "libusb_open() failed"},
+     {UsbAccess::Refused, "Input/Output Error"}, concat(kOpened, kCheckAccess),
+     "cannot open ftdi:d:001/005: libusb_open() failed (Input/Output Error)"},
+    {"OtherOpenFailure", "ftdi", "ftdi_usb_open_string d:001/005", {-7, "set baudrate failed"}, kGranted,
+     concat(kOpened, kCheckAccess), "cannot open ftdi:d:001/005: set baudrate failed"},
+    {"NoSuchInterface", "ftdi", "ftdi_set_interface A", {-2, "USB device unavailable"}, kGranted,
      concat(kFindTheBoard, {"ftdi_set_interface A", "ftdi_free"}),
      "cannot choose interface A of ftdi:d:001/005: USB device unavailable"},
-    {"NoBitBang", "ftdi", "ftdi_set_bitmode 0x00 BITBANG", {-1, "unable to enter bitbang mode"},
+    {"NoBitBang", "ftdi", "ftdi_set_bitmode 0x00 BITBANG", {-1, "unable to enter bitbang mode"}, kGranted,
      concat(kOpened, {"ftdi_set_bitmode 0x00 BITBANG", "ftdi_usb_close", "ftdi_free"}),
      "cannot switch ftdi:d:001/005 to bit-bang mode: unable to enter bitbang mode"},
-    {"LatchNotWritten", "ftdi", "ftdi_write_data 0xff", {-1, "usb bulk write failed"},
+    {"LatchNotWritten", "ftdi", "ftdi_write_data 0xff", {-1, "usb bulk write failed"}, kGranted,
      concat(kOpened, {"ftdi_set_bitmode 0x00 BITBANG", "ftdi_write_data 0xff", "ftdi_set_bitmode 0x00 RESET",
                       "ftdi_usb_close", "ftdi_free"}),
      "cannot drive the data lines of ftdi:d:001/005: usb bulk write failed"},
-    {"LinesNotDriven", "ftdi", "ftdi_set_bitmode 0x0f BITBANG", {-1, "unable to enter bitbang mode"},
+    {"LinesNotDriven", "ftdi", "ftdi_set_bitmode 0x0f BITBANG", {-1, "unable to enter bitbang mode"}, kGranted,
      concat(concat(kOpened, kDriveIdle), {"ftdi_set_bitmode 0x00 RESET", "ftdi_usb_close", "ftdi_free"}),
      "cannot drive the data lines of ftdi:d:001/005: unable to enter bitbang mode"},
 };

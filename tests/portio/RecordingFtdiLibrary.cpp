@@ -85,6 +85,12 @@ int RecordingFtdiLibrary::openString(ftdi_context* context, const std::string& d
     return record(context, "ftdi_usb_open_string " + description, 0);
 }
 
+UsbAccess RecordingFtdiLibrary::checkAccess(ftdi_context* context, const std::string& description)
+{
+    record(context, "check access " + description, 0);
+    return access;
+}
+
 ftdi_chip_type RecordingFtdiLibrary::chipType(ftdi_context*)
 {
     return chip;
@@ -112,6 +118,8 @@ int RecordingFtdiLibrary::writeData(ftdi_context* context, std::uint8_t value)
     const int result = record(context, "ftdi_write_data " + hex(value, 2), 1);
     if (result < 0)
         return result;
+    if (duringWrite)
+        duringWrite(value);
     if (clock)
         *clock += usbToPinsMicros;
     // Outside bit-bang mode the byte would go out on TXD as a serial frame.

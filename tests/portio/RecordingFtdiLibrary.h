@@ -3,6 +3,7 @@
 #include "FtdiLibrary.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     std::map<std::string, std::deque<Failure>> failures;
     std::vector<FtdiUsbDevice> devices;
     ftdi_chip_type chip = TYPE_R;
+    // What checkAccess finds.
+    UsbAccess access;
 
     // What the output latch holds before the first write: not documented,
     // so tests try several values.
@@ -39,6 +42,8 @@ public:
         std::uint8_t value;
     };
     std::vector<Written> written;
+    // Called in the middle of each write, with the byte being written.
+    std::function<void(std::uint8_t value)> duringWrite;
     // Also writes each call to standard error as it is made, for a process
     // that ends before the test can look at calls.
     bool echo = false;
@@ -55,6 +60,7 @@ public:
     void setDetachMode(ftdi_context* context, ftdi_module_detach_mode mode) override;
     int findAll(ftdi_context* context, std::vector<FtdiUsbDevice>& found) override;
     int openString(ftdi_context* context, const std::string& description) override;
+    UsbAccess checkAccess(ftdi_context* context, const std::string& description) override;
     ftdi_chip_type chipType(ftdi_context* context) override;
     int setBitmode(ftdi_context* context, std::uint8_t outputs, ftdi_mpsse_mode mode) override;
     int writeData(ftdi_context* context, std::uint8_t value) override;
