@@ -1,8 +1,11 @@
 #include "ProgramOptions.h"
 
+#include <optional>
+
 namespace {
 
 const std::string portOption = "--port";
+const std::string savePortOption = "--save-port";
 
 bool isOption(const std::string& argument)
 {
@@ -15,6 +18,23 @@ ProgramOptions usageError(const std::string& problem)
     options.action = ProgramOptions::Action::UsageError;
     options.problem = problem;
     return options;
+}
+
+// The value of an option that takes one, as "--name=VALUE" or "--name VALUE"
+// (taking the next argument); nothing when option is not this one.
+std::optional<std::string> valueOf(const std::string& name, const std::string& option,
+                                   const std::vector<std::string>& arguments, std::size_t& next)
+{
+    if (option.compare(0, name.size() + 1, name + "=") == 0)
+        return option.substr(name.size() + 1);
+    if (option != name)
+        return std::nullopt;
+    return next < arguments.size() ? arguments[next++] : std::string();
+}
+
+std::string missingPort(const std::string& name)
+{
+    return "option '" + name + "' needs a port, e.g. " + name + "=/dev/parport0";
 }
 
 } // namespace
@@ -37,15 +57,18 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
                                                 : ProgramOptions::Action::ListPorts;
             return options;
         }
-        if (option == portOption || option.compare(0, portOption.size() + 1, portOption + "=") == 0) {
-            std::string spec;
-            if (option != portOption)
-                spec = option.substr(portOption.size() + 1);
-            else if (next < arguments.size())
-                spec = arguments[next++];
-            if (spec.empty())
-                return usageError("option '--port' needs a port, e.g. --port=/dev/parport0");
-            options.portSpec = spec;
+        if (const std::optional<std::string> spec = valueOf(savePortOption, option, arguments, next)) {
+            if (spec->empty())
+                return usageError(missingPort(savePortOption));
+            options.action = ProgramOptions::Action::SavePort;
+            options.portSpec = *spec;
+            options.portSpecSource = savePortOption;
+            return options;
+        }
+        if (const std::optional<std::string> spec = valueOf(portOption, option, arguments, next)) {
+            if (spec->empty())
+                return usageError(missingPort(portOption));
+            options.portSpec = *spec;
             options.portSpecSource = portOption;
         } else {
             return usageError("unknown option '" + option + "'");

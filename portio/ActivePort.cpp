@@ -10,8 +10,9 @@
 
 namespace {
 
-
 std::string chosenSpec;
+// Why no port may open, set by refusePort.
+std::string refusal;
 std::unique_ptr<Port> port;
 // What signal handlers see of the port: set only while it is open.
 std::atomic<Port*> openPort{nullptr};
@@ -41,9 +42,22 @@ static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::i
 std::string choosePort(const std::string& spec)
 {
     std::string problem = checkPortSpec(spec);
-    if (problem.empty())
+    if (problem.empty()) {
         chosenSpec = spec;
+        refusal.clear();
+    }
     return problem;
+}
+
+void refusePort(const std::string& reason)
+{
+    refusal = reason;
+}
+
+std::string openPortName()
+{
+    Port* current = openPort;
+    return current && !writeFailed ? current->name() : std::string();
 }
 
 std::string portForms()
@@ -59,6 +73,10 @@ bool portIsSimulated()
 bool InitializeWinIo()
 {
     ShutdownWinIo();
+    if (!refusal.empty()) {
+        port.reset();
+        return false;
+    }
     port = chosenSpec.empty() ? createAutomaticPort() : kindOf(chosenSpec)->create();
     writeFailed = false;
     linesNow = idleByte;
@@ -98,7 +116,7 @@ void ShutdownWinIo()
 std::string portAccessFailure()
 {
     if (!port)
-        return {};
+        return refusal;
     if (writeFailed)
         return "lost the port " + port->name() + ": " + port->failure();
     return openPort ? std::string() : port->failure();

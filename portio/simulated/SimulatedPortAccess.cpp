@@ -3,7 +3,7 @@
 // named by PMC10_SIM_TRACE, or to standard error without it.
 // PMC10_SIM_FAIL=1 makes initialisation fail, as a missing port would;
 // PMC10_SIM_LOSE_AFTER=N makes every write after the Nth fail, as a port that
-// is unplugged in the middle of a run would. The port the user chose is not used.
+// is unplugged in the middle of a run would. The port the user chose is checked and named, not used.
 
 #include "PortAccess.h"
 #include "PortKinds.h"
@@ -18,6 +18,9 @@
 
 namespace {
 
+std::string chosenSpec;
+// Why no port may open, set by refusePort.
+std::string refusal;
 int traceFd = -1;
 bool traceFdOwned = false;
 timespec start{};
@@ -73,10 +76,27 @@ long writesBeforeLoss()
 
 } // namespace
 
-// A SPEC is checked as the real programs check it, then not used.
+// A SPEC is checked as the real programs check it, then only named.
 std::string choosePort(const std::string& spec)
 {
-    return checkPortSpec(spec);
+    std::string problem = checkPortSpec(spec);
+    if (problem.empty()) {
+        chosenSpec = spec;
+        refusal.clear();
+    }
+    return problem;
+}
+
+void refusePort(const std::string& reason)
+{
+    refusal = reason;
+}
+
+std::string openPortName()
+{
+    if (traceFd < 0 || lost)
+        return {};
+    return chosenSpec.empty() ? "simulated port" : "simulated port, in place of " + chosenSpec;
 }
 
 std::string portForms()
@@ -95,6 +115,10 @@ bool InitializeWinIo()
     failure.clear();
     lost = false;
     writesLeft = writesBeforeLoss();
+    if (!refusal.empty()) {
+        failure = refusal;
+        return false;
+    }
     const char* fail = std::getenv("PMC10_SIM_FAIL");
     if (fail && std::strcmp(fail, "1") == 0) {
         failure = "the simulated port was told to fail (PMC10_SIM_FAIL=1)";
