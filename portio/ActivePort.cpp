@@ -4,15 +4,14 @@
 #include "DeferredSignal.h"
 #include "PortAccess.h"
 #include "PortKinds.h"
+#include "PortSelection.h"
 
 #include <atomic>
 #include <memory>
 
 namespace {
 
-std::string chosenSpec;
-// Why no port may open, set by refusePort.
-std::string refusal;
+PortSelection selection;
 std::unique_ptr<Port> port;
 // What signal handlers see of the port: set only while it is open.
 std::atomic<Port*> openPort{nullptr};
@@ -41,17 +40,12 @@ static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::i
 
 std::string choosePort(const std::string& spec)
 {
-    std::string problem = checkPortSpec(spec);
-    if (problem.empty()) {
-        chosenSpec = spec;
-        refusal.clear();
-    }
-    return problem;
+    return selection.choose(spec);
 }
 
 void refusePort(const std::string& reason)
 {
-    refusal = reason;
+    selection.refuse(reason);
 }
 
 std::string openPortName()
@@ -73,10 +67,11 @@ bool portIsSimulated()
 bool InitializeWinIo()
 {
     ShutdownWinIo();
-    if (!refusal.empty()) {
+    if (!selection.refusal().empty()) {
         port.reset();
         return false;
     }
+    const std::string& chosenSpec = selection.spec();
     port = chosenSpec.empty() ? createAutomaticPort() : kindOf(chosenSpec)->create();
     writeFailed = false;
     linesNow = idleByte;
@@ -116,7 +111,7 @@ void ShutdownWinIo()
 std::string portAccessFailure()
 {
     if (!port)
-        return refusal;
+        return selection.refusal();
     if (writeFailed)
         return "lost the port " + port->name() + ": " + port->failure();
     return openPort ? std::string() : port->failure();

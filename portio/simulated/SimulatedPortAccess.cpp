@@ -7,6 +7,7 @@
 
 #include "PortAccess.h"
 #include "PortKinds.h"
+#include "PortSelection.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,9 +19,7 @@
 
 namespace {
 
-std::string chosenSpec;
-// Why no port may open, set by refusePort.
-std::string refusal;
+PortSelection selection;
 int traceFd = -1;
 bool traceFdOwned = false;
 timespec start{};
@@ -79,24 +78,19 @@ long writesBeforeLoss()
 // A SPEC is checked as the real programs check it, then only named.
 std::string choosePort(const std::string& spec)
 {
-    std::string problem = checkPortSpec(spec);
-    if (problem.empty()) {
-        chosenSpec = spec;
-        refusal.clear();
-    }
-    return problem;
+    return selection.choose(spec);
 }
 
 void refusePort(const std::string& reason)
 {
-    refusal = reason;
+    selection.refuse(reason);
 }
 
 std::string openPortName()
 {
     if (traceFd < 0 || lost)
         return {};
-    return chosenSpec.empty() ? "simulated port" : "simulated port, in place of " + chosenSpec;
+    return selection.spec().empty() ? "simulated port" : "simulated port, in place of " + selection.spec();
 }
 
 std::string portForms()
@@ -115,8 +109,8 @@ bool InitializeWinIo()
     failure.clear();
     lost = false;
     writesLeft = writesBeforeLoss();
-    if (!refusal.empty()) {
-        failure = refusal;
+    if (!selection.refusal().empty()) {
+        failure = selection.refusal();
         return false;
     }
     const char* fail = std::getenv("PMC10_SIM_FAIL");
