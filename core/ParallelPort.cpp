@@ -45,6 +45,11 @@ std::string ParallelPort::failureReason() const
     return failure;
 }
 
+std::string ParallelPort::name() const
+{
+    return ready && !lost ? openPortName() : std::string();
+}
+
 bool ParallelPort::reopen()
 {
     ShutdownWinIo();

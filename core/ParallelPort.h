@@ -23,6 +23,8 @@ public:
     bool isLost() const;
     // What went wrong when the port is not ready or was lost, for the user.
     std::string failureReason() const;
+    // The open port in words, e.g. "/dev/parport0"; empty when it does not work.
+    std::string name() const;
 
     // Gives the port up and opens it again, e.g. after it was lost.
     bool reopen();

@@ -44,6 +44,11 @@ std::string Pmc10::portFailureReason() const
     return port->failureReason();
 }
 
+std::string Pmc10::portName() const
+{
+    return port->name();
+}
+
 bool Pmc10::isPortLost() const
 {
     return port->isLost();

@@ -31,6 +31,8 @@ public:
     // A write failed on the open port: everything that would press a key
     // returns at once until the port is reopened.
     bool isPortLost() const;
+    // The port in use in words for the user; empty when it cannot be used.
+    std::string portName() const;
     // Gives the port up and opens it again; the result is isPortReady().
     bool reopenPort();
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <iostream>
 #include <sstream>
 
@@ -35,6 +36,15 @@ void silenceStandardStreams()
     std::cout.rdbuf(&discarded);
     std::cerr.rdbuf(&discarded);
     std::cin.rdbuf(noInput.rdbuf());
+}
+
+void isolateSettings()
+{
+    static std::string folder = "/tmp/keysend-fuzz-XXXXXX";
+    if (!mkdtemp(folder.data()))
+        std::abort();
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("KEYSEND_TEST_SYSTEM_CONF", (folder + "/system.conf").c_str(), 1);
 }
 
 void rewindStandardInput()

@@ -13,6 +13,10 @@ std::vector<std::string> linesOf(const std::uint8_t* data, std::size_t size);
 // and error are discarded, and standard input is at its end at once.
 void silenceStandardStreams();
 
+// Points the settings files at a fresh folder of the fuzzer's own, so that
+// --save-port never writes the user's file.
+void isolateSettings();
+
 // Standard input at its end again, for the next input's reads.
 void rewindStandardInput();
 

@@ -2,7 +2,8 @@
 // fake port as if typed on the command line, with standard input at its end.
 // Whatever the arguments, keysend ends with one of its exit codes, the port
 // sees only whole strokes and pauses and is left idle, and nothing stays
-// recorded for a later command.
+// recorded for a later command. A port saved goes to settings files of the
+// fuzzer's own.
 
 #include "ExitCode.h"
 #include "FakePortAccess.h"
@@ -13,6 +14,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     silenceStandardStreams();
+    isolateSettings();
     return 0;
 }
 
@@ -30,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fakeport::clearEvents();
     const int status = runKeysend(static_cast<int>(arguments.size()), argv.data());
     require(status == exitDone || status == exitUsage, "exit status " + std::to_string(status), input);
-    const std::string fault = strokeFault(fakeport::events(), true);
+    // --save-port proves the port by leaving it idle, then gives it up.
+    const bool savedPort = fakeport::events() == std::vector<std::string>{"w ff", "shutdown"};
+    const std::string fault = savedPort ? std::string() : strokeFault(fakeport::events(), true);
     require(fault.empty(), fault, input);
     require(printedReturnPath() == " ENTER", "something stays recorded for the next command", input);
     fakeport::clearEvents();

@@ -36,6 +36,11 @@ constexpr int markTop = 386;
 constexpr int markWidth = 260;
 constexpr int markHeight = 24;
 constexpr int markFontSize = 14;
+// While the port works its name stands there instead, in the colours of the
+// picture's own small print.
+const Fl_Color footColour = fl_rgb_color(0x26, 0x28, 0x2d);
+const Fl_Color portNameColour = fl_rgb_color(0xa0, 0xa5, 0xad);
+constexpr int portNameFontSize = 12;
 
 // Wider than the window, which clips it: the menu bar needs no resizing.
 constexpr int menuBarWidth = 640;
@@ -151,12 +156,25 @@ void FrontPanel::drawLitCap() const
 void FrontPanel::drawPortMark() const
 {
     const char* mark = portMark();
-    if (!mark)
+    if (!mark) {
+        drawPortName();
         return;
+    }
     fl_draw_box(FL_ROUNDED_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, FL_RED);
     fl_color(FL_WHITE);
     fl_font(FL_HELVETICA_BOLD, markFontSize);
     fl_draw(mark, x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER);
+}
+
+void FrontPanel::drawPortName() const
+{
+    const std::string name = Pmc10::instance()->portName();
+    if (name.empty())
+        return;
+    fl_draw_box(FL_FLAT_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, footColour);
+    fl_color(portNameColour);
+    fl_font(FL_HELVETICA, portNameFontSize);
+    fl_draw(name.c_str(), x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
 }
 
 const char* FrontPanel::portMark()

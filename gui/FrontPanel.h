@@ -13,7 +13,8 @@ constexpr int menuHeight = 30;
 
 // The picture of the programmer unit's face, under the menu bar. A press and
 // a release on the same key of the picture press that key on the PMC10. The
-// key the device holds is drawn lit, and a port that cannot be used is marked.
+// key the device holds is drawn lit, and a port that cannot be used is marked;
+// one that works is named at the foot.
 class FrontPanel : public Fl_Box {
 public:
     struct Point {
@@ -69,6 +70,7 @@ private:
     void damageCap(int area);
     void drawLitCap() const;
     void drawPortMark() const;
+    void drawPortName() const;
 
     std::map<int, std::string> keyAreas; // area id (10 * column + row) -> key word
     int litArea = noArea;

@@ -37,7 +37,9 @@ int runKeypanel(int argc, char* argv[])
         options.action = ProgramOptions::Action::UsageError;
         options.problem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
     }
-    if (const std::optional<int> status = runOptions(options, programName, printHelp))
+    // A bad port in a settings file shows in the window, where another can be chosen.
+    if (const std::optional<int> status =
+            runOptions(options, programName, printHelp, SettingsPortProblem::leavesNoPort))
         return *status;
     PanelApp app;
     return app.run();

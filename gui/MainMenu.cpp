@@ -4,6 +4,7 @@
 #include "ActionQueue.h"
 #include "CalibrationWindow.h"
 #include "Pmc10.h"
+#include "PortChooser.h"
 #include "PortStatus.h"
 #include "Walks.h"
 
@@ -48,6 +49,7 @@ constexpr Fl_Menu_Item mainMenu[] = {
     item("&File",                               0,                        nullptr,       nullptr,              FL_SUBMENU),
     item("&About",                              0,                        about_cb,      nullptr,              0),
     item("&Reopen port",                        0,                        reopen_cb,     nullptr,              0),
+    item("&Choose Port…",                       0,                        choosePort_cb, nullptr,              0),
     item("E&xit",                               FL_CTRL + 'q',            exit_cb,       nullptr,              0),
     endOfLevel,
     item("&Compound Commands",                  0,                        nullptr,       nullptr,              FL_SUBMENU),

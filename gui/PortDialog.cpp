@@ -1,6 +1,7 @@
 #include "PortDialog.h"
 
 #include "ActionQueue.h"
+#include "PortChooser.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ PortDialog::PortDialog(const Fl_Window& mainWindow)
     , mainWindow(mainWindow)
     , message(new Fl_Multiline_Output(margin, margin, dialogWidth - 2 * margin,
                                       dialogHeight - 3 * margin - buttonHeight))
+    , chooseButton(new Fl_Button(dialogWidth - 3 * (margin + buttonWidth), dialogHeight - margin - buttonHeight,
+                                 buttonWidth, buttonHeight, "&Choose Port…"))
     , reopenButton(new Fl_Button(dialogWidth - 2 * (margin + buttonWidth), dialogHeight - margin - buttonHeight,
                                  buttonWidth, buttonHeight, "&Reopen port"))
     , closeButton(new Fl_Return_Button(dialogWidth - margin - buttonWidth, dialogHeight - margin - buttonHeight,
@@ -28,6 +31,7 @@ PortDialog::PortDialog(const Fl_Window& mainWindow)
     message->color(FL_BACKGROUND_COLOR);
     end();
     set_non_modal();
+    callbacks.bind(this, &PortDialog::chooseClicked, chooseButton);
     callbacks.bind(this, &PortDialog::reopenClicked, reopenButton);
     callbacks.bind(this, &PortDialog::closeClicked, closeButton);
 }
@@ -42,6 +46,11 @@ void PortDialog::showProblem(const std::string& newText)
 void PortDialog::hideProblem()
 {
     hide();
+}
+
+void PortDialog::chooseClicked()
+{
+    openPortChooser(mainWindow);
 }
 
 // Never inside a walk: the port is reopened when the walk under way is over.

@@ -19,11 +19,13 @@ public:
     void hideProblem() override;
 
 private:
+    void chooseClicked();
     void reopenClicked();
     void closeClicked();
 
     const Fl_Window& mainWindow;
     Fl_Multiline_Output* message;
+    Fl_Button* chooseButton;
     Fl_Button* reopenButton;
     Fl_Return_Button* closeButton;
     CallbackHolder callbacks;

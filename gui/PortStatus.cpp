@@ -1,6 +1,7 @@
 #include "PortStatus.h"
 
 #include "Pmc10.h"
+#include "PortAccess.h"
 
 #include <FL/Fl.H>
 
@@ -83,6 +84,23 @@ void PortStatus::reopen()
     }
     errors << programName << ": " << device.portFailureReason() << std::endl;
     show(notOpenedText(device));
+}
+
+std::string PortStatus::switchTo(const std::string& spec)
+{
+    const std::string problem = choosePort(spec);
+    if (!problem.empty())
+        return problem;
+    Pmc10& device = *Pmc10::instance();
+    lossReported = false;
+    const bool opened = device.reopenPort();
+    if (opened && view)
+        view->hideProblem();
+    Fl::redraw();
+    if (opened)
+        return {};
+    errors << programName << ": " << device.portFailureReason() << std::endl;
+    return programName + ": " + device.portFailureReason();
 }
 
 PortStatus& portStatus()

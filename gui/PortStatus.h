@@ -32,6 +32,10 @@ public:
     void reportIfLost();
     // The user asked to reopen the port: a failure is reported as at start.
     void reopen();
+    // The user chose another port: it is opened in place of the one in use.
+    // Returns what is wrong with spec or why it did not open (also on
+    // standard error), empty when it works.
+    std::string switchTo(const std::string& spec);
 
 private:
     void show(const std::string& text);

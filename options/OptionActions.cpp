@@ -1,7 +1,11 @@
 #include "OptionActions.h"
 
 #include "ExitCode.h"
+#include "Port.h"
 #include "PortAccess.h"
+#include "PortChoice.h"
+#include "PortSetting.h"
+#include "SettingsPaths.h"
 #include "Version.h"
 
 #include <iostream>
@@ -14,14 +18,67 @@ void reportUsageError(const std::string& programName, const std::string& problem
     std::cerr << programName << ": " << problem << " (see " << programName << " --help)" << std::endl;
 }
 
-// Lists without opening or claiming anything. Finding nothing is not an error.
-void printPorts()
+// Where the port a run uses came from, as the listing marks it.
+std::string usedMark(const PortChoice& choice)
+{
+    return "  <- used (" + (choice.spec.empty() ? std::string("no port named") : "from " + choice.source) + ")";
+}
+
+// The line for a port that the listing did not find under the name chosen.
+std::string unlistedChoice(const PortChoice& choice)
+{
+    if (portIsSimulated())
+        return "(simulated)  the simulated port" + (choice.spec.empty() ? std::string() : ", in place of " + choice.spec)
+            + usedMark(choice);
+    if (choice.spec.empty())
+        return "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O" + usedMark(choice);
+    return choice.spec + "  not found under this name by the listing" + usedMark(choice);
+}
+
+// Lists without opening or claiming anything, and marks the port a run would
+// use. Finding nothing is not an error.
+void printPorts(const PortChoice& choice)
 {
     std::string whereToLook;
-    for (const std::string& line : listPorts(whereToLook))
-        std::cout << line << std::endl;
+    bool marked = false;
+    for (const std::string& line : listPorts(whereToLook)) {
+        const bool used = !choice.spec.empty() && line.compare(0, choice.spec.size() + 2, choice.spec + "  ") == 0;
+        std::cout << line << (used ? usedMark(choice) : std::string()) << std::endl;
+        marked = marked || used;
+    }
+    if (!marked)
+        std::cout << unlistedChoice(choice) << std::endl;
     if (!whereToLook.empty())
         std::cerr << whereToLook << std::endl;
+}
+
+// Proves the port by opening it and leaving its lines idle, then saves it in
+// the user's settings file. A port that does not open is not saved.
+int savePort(const std::string& spec, const std::string& programName)
+{
+    const std::string problem = choosePort(spec);
+    if (!problem.empty()) {
+        reportUsageError(programName, "--save-port: " + problem);
+        return exitUsage;
+    }
+    const bool works = InitializeWinIo() && SetPortVal(dataRegisterAddress, idleByte, 1);
+    const std::string failure = portAccessFailure();
+    ShutdownWinIo();
+    if (!works) {
+        std::cerr << "Error during initialization of WinIo." << std::endl;
+        std::cerr << programName << ": " << failure << "; the port was not saved" << std::endl;
+        return exitNoPort;
+    }
+    const std::string path = userSettingsPath();
+    const std::string saveProblem = savePortSetting(path, spec);
+    if (!saveProblem.empty()) {
+        std::cerr << programName << ": " << saveProblem << std::endl;
+        return exitNoPort;
+    }
+    std::cout << "saved port " << spec << " in " << path << std::endl;
+    if (portIsSimulated())
+        std::cout << programName << " itself uses the simulated port in its place" << std::endl;
+    return exitDone;
 }
 
 } // namespace
@@ -31,9 +88,15 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
     std::cout << (takesWords ? "  Options, before the first word:\n" : "  Options:\n")
               << "    --port=SPEC, --port SPEC  the port to use, one of:\n"
                  "                              " << portForms() << "\n"
-                 "                              Without it: $" << portVariable << ", else the\n"
+                 "                              Without it: $" << portVariable << ", else the port in\n"
+                 "                              $XDG_CONFIG_HOME/keysend/keysend.conf (default\n"
+                 "                              ~/.config/keysend/keysend.conf), else in\n"
+                 "                              /etc/keysend.conf, else the\n"
                  "                              parallel port at 0x378 (ppdev, else direct I/O).\n"
-                 "    --list-ports              list the ports found, each with its SPEC\n"
+                 "    --save-port=SPEC          open the port once to check it, pressing nothing,\n"
+                 "                              and save it in the user's file above\n"
+                 "    --list-ports              list the ports found, each with its SPEC, and\n"
+                 "                              mark the one used and where that choice came from\n"
               << (takesWords ? "    -f FILE, --file=FILE      run the lines of FILE (- for standard input), each\n"
                                "                              the words of one call, all checked before the first\n"
                                "                              key is pressed\n"
@@ -44,13 +107,15 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
               << (takesWords ? "    --                        end of the options: words follow\n"
                              : "    --                        end of the options\n");
     if (portIsSimulated())
-        std::cout << "  " << programName << " always uses the simulated port: it accepts --port and\n"
-                     "  " << portVariable << " but does not use them.\n";
+        std::cout << "  " << programName << " always uses the simulated port: it accepts --port,\n"
+                     "  " << portVariable << " and the settings files, and saves a port, but does\n"
+                     "  not use them.\n";
     std::cout << std::flush;
 }
 
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,
-                              void (*printHelp)(const std::string& programName))
+                              void (*printHelp)(const std::string& programName),
+                              SettingsPortProblem settingsPortProblem)
 {
     switch (options.action) {
     case ProgramOptions::Action::UsageError:
@@ -63,15 +128,21 @@ std::optional<int> runOptions(const ProgramOptions& options, const std::string& 
         std::cout << programName << ' ' << projectVersion << std::endl;
         return exitDone;
     case ProgramOptions::Action::ListPorts:
-        printPorts();
+        printPorts(findPortChoice(options, programName));
         return exitDone;
+    case ProgramOptions::Action::SavePort:
+        return savePort(options.portSpec, programName);
     case ProgramOptions::Action::Run:
         break;
     }
-    const std::string problem = choosePort(options.portSpec);
-    if (!problem.empty()) {
-        reportUsageError(programName, options.portSpecSource + ": " + problem);
-        return exitUsage;
+    const PortChoice choice = findPortChoice(options, programName);
+    const std::string problem = choosePort(choice.spec);
+    if (problem.empty())
+        return std::nullopt;
+    if (choice.fromSettingsFile && settingsPortProblem == SettingsPortProblem::leavesNoPort) {
+        refusePort(choice.source + ": " + problem);
+        return std::nullopt;
     }
-    return std::nullopt;
+    reportUsageError(programName, choice.source + ": " + problem);
+    return exitUsage;
 }

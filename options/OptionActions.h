@@ -5,12 +5,17 @@
 #include <optional>
 #include <string>
 
+// What a malformed port name in a settings file does: a usage error, or, for
+// a program that shows the port's state itself, no port until another is chosen.
+enum class SettingsPortProblem { isUsageError, leavesNoPort };
+
 // Carries out what the options ask for before a program's own work: --help,
-// --version, --list-ports, usage errors, and choosing the port. Returns the
-// exit status when the program is done, or nothing when it goes on with the
-// words. printHelp prints the program's whole --help text.
+// --version, --list-ports, --save-port, usage errors, and choosing the port.
+// Returns the exit status when the program is done, or nothing when it goes on
+// with the words. printHelp prints the program's whole --help text.
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,
-                              void (*printHelp)(const std::string& programName));
+                              void (*printHelp)(const std::string& programName),
+                              SettingsPortProblem settingsPortProblem = SettingsPortProblem::isUsageError);
 
 // The options part of --help; takesWords for a program whose options come
 // before words.

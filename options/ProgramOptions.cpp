@@ -4,6 +4,7 @@ namespace {
 
 const std::string portOption = "--port";
 const std::string fileOption = "--file";
+const std::string savePortOption = "--save-port";
 
 bool isOption(const std::string& argument)
 {
@@ -69,6 +70,11 @@ std::string takeShortOptions(ProgramOptions& options, const std::vector<std::str
     return {};
 }
 
+std::string missingPort(const std::string& name)
+{
+    return "option '" + name + "' needs a port, e.g. " + name + "=/dev/parport0";
+}
+
 } // namespace
 
 ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
@@ -98,11 +104,18 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
                                                 : ProgramOptions::Action::ListPorts;
             return options;
         }
+        if (takesValue(option, savePortOption)) {
+            options.portSpec = valueOf(option, savePortOption, arguments, next);
+            if (options.portSpec.empty())
+                return usageError(missingPort(savePortOption));
+            options.action = ProgramOptions::Action::SavePort;
+            options.portSpecSource = savePortOption;
+            return options;
+        }
         if (takesValue(option, portOption)) {
-            const std::string spec = valueOf(option, portOption, arguments, next);
-            if (spec.empty())
-                return usageError("option '--port' needs a port, e.g. --port=/dev/parport0");
-            options.portSpec = spec;
+            options.portSpec = valueOf(option, portOption, arguments, next);
+            if (options.portSpec.empty())
+                return usageError(missingPort(portOption));
             options.portSpecSource = portOption;
         } else if (takesWords && takesValue(option, fileOption)) {
             const std::string problem = takeScript(options, valueOf(option, fileOption, arguments, next));

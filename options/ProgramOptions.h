@@ -7,12 +7,14 @@
 // What the options in front of the words ask for. Both programs take the same
 // options, but those about words only where words are taken (keysend).
 struct ProgramOptions {
-    enum class Action { Run, Help, Version, ListPorts, UsageError };
+    enum class Action { Run, Help, Version, ListPorts, SavePort, UsageError };
 
     Action action = Action::Run;
-    // From --port, else from the environment; empty for the automatic choice.
+    // From --port, else from the environment; empty when neither names a
+    // port. For SavePort, the port to save.
     std::string portSpec;
-    // Where portSpec came from, for messages: "--port" or the variable's name.
+    // Where portSpec came from, for messages: "--port", "--save-port" or the
+    // variable's name.
     std::string portSpecSource;
     // Everything from the first word on, as given.
     std::vector<std::string> words;
@@ -29,9 +31,10 @@ struct ProgramOptions {
 constexpr const char* portVariable = "KEYSEND_PORT";
 
 // Reads options up to the first word or "--": --port=SPEC, --port SPEC,
-// --list-ports, --help, --version, and where takesWords -f FILE, --file=FILE,
-// --file FILE, -v, --verbose (short ones also grouped, as -vf FILE). "-",
-// other words that begin with a single "-", and every argument from the first
-// word on are words. environmentPort is the value of portVariable, or nullptr.
+// --save-port=SPEC, --save-port SPEC, --list-ports, --help, --version, and
+// where takesWords -f FILE, --file=FILE, --file FILE, -v, --verbose (short
+// ones also grouped, as -vf FILE). "-", other words that begin with a single
+// "-", and every argument from the first word on are words. environmentPort
+// is the value of portVariable, or nullptr.
 ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
                             bool takesWords);

@@ -4,13 +4,14 @@
 #include "DeferredSignal.h"
 #include "PortAccess.h"
 #include "PortKinds.h"
+#include "PortSelection.h"
 
 #include <atomic>
 #include <memory>
 
 namespace {
 
-std::string chosenSpec;
+PortSelection selection;
 std::unique_ptr<Port> port;
 // What signal handlers see of the port: the one being opened, open or being
 // closed, and the one open.
@@ -44,10 +45,18 @@ struct PortGivenBackAtExit {
 
 std::string choosePort(const std::string& spec)
 {
-    std::string problem = checkPortSpec(spec);
-    if (problem.empty())
-        chosenSpec = spec;
-    return problem;
+    return selection.choose(spec);
+}
+
+void refusePort(const std::string& reason)
+{
+    selection.refuse(reason);
+}
+
+std::string openPortName()
+{
+    Port* current = openPort;
+    return current && !writeFailed ? current->name() : std::string();
 }
 
 std::string portForms()
@@ -65,6 +74,11 @@ bool InitializeWinIo()
     // Constructed after port, so destroyed before it.
     static const PortGivenBackAtExit givenBackAtExit;
     ShutdownWinIo();
+    if (!selection.refusal().empty()) {
+        port.reset();
+        return false;
+    }
+    const std::string& chosenSpec = selection.spec();
     port = chosenSpec.empty() ? createAutomaticPort() : kindOf(chosenSpec)->create();
     writeFailed = false;
     heldPort = port.get();
@@ -103,7 +117,7 @@ void ShutdownWinIo()
 std::string portAccessFailure()
 {
     if (!port)
-        return {};
+        return selection.refusal();
     if (writeFailed)
         return "lost the port " + port->name() + ": " + port->failure();
     return openPort ? std::string() : port->failure();

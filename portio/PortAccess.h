@@ -17,6 +17,15 @@ constexpr std::uint16_t dataRegisterAddress = 0x378;
 // that are understood included), empty when it is fine. Touches no port.
 std::string choosePort(const std::string& spec);
 
+// Until the next choosePort, no port opens: InitializeWinIo fails and
+// portAccessFailure() gives reason. For a port named in a settings file that
+// is not a port, which keypanel shows in its window instead of ending.
+void refusePort(const std::string& reason);
+
+// The open port in words for the user, e.g. "/dev/parport0"; empty when no
+// port is open or the open one was lost.
+std::string openPortName();
+
 // The SPEC forms understood, for usage texts: "/dev/parportN, io:0xADDR".
 std::string portForms();
 

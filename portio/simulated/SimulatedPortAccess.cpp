@@ -3,10 +3,11 @@
 // named by PMC10_SIM_TRACE, or to standard error without it.
 // PMC10_SIM_FAIL=1 makes initialisation fail, as a missing port would;
 // PMC10_SIM_LOSE_AFTER=N makes every write after the Nth fail, as a port that
-// is unplugged in the middle of a run would. The port the user chose is not used.
+// is unplugged in the middle of a run would. The port the user chose is checked and named, not used.
 
 #include "PortAccess.h"
 #include "PortKinds.h"
+#include "PortSelection.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,6 +19,7 @@
 
 namespace {
 
+PortSelection selection;
 int traceFd = -1;
 bool traceFdOwned = false;
 timespec start{};
@@ -73,10 +75,22 @@ long writesBeforeLoss()
 
 } // namespace
 
-// A SPEC is checked as the real programs check it, then not used.
+// A SPEC is checked as the real programs check it, then only named.
 std::string choosePort(const std::string& spec)
 {
-    return checkPortSpec(spec);
+    return selection.choose(spec);
+}
+
+void refusePort(const std::string& reason)
+{
+    selection.refuse(reason);
+}
+
+std::string openPortName()
+{
+    if (traceFd < 0 || lost)
+        return {};
+    return selection.spec().empty() ? "simulated port" : "simulated port, in place of " + selection.spec();
 }
 
 std::string portForms()
@@ -95,6 +109,10 @@ bool InitializeWinIo()
     failure.clear();
     lost = false;
     writesLeft = writesBeforeLoss();
+    if (!selection.refusal().empty()) {
+        failure = selection.refusal();
+        return false;
+    }
     const char* fail = std::getenv("PMC10_SIM_FAIL");
     if (fail && std::strcmp(fail, "1") == 0) {
         failure = "the simulated port was told to fail (PMC10_SIM_FAIL=1)";

@@ -144,7 +144,7 @@ const std::string lostAfter8 = "keysend-sim: lost the port sim: the simulated po
 
 const Case optionCases[] = {
     {"Version", {"--version", "menu"}, "", 0, "keysend-sim 1.1.0\n", "", ""},
-    {"ListPorts", {"--list-ports"}, "", 0, "",
+    {"ListPorts", {"--list-ports"}, "", 0, "(simulated)  the simulated port  <- used (no port named)\n",
      "only the simulated port is used here; the programs without -sim list the ports of this machine\n", ""},
     {"UnknownOption", {"--prot", "menu"}, "", 2, "", usageError("unknown option '--prot'"), ""},
     {"MissingPort", {"--port"}, "", 2, "", usageError("option '--port' needs a port, e.g. --port=/dev/parport0"), ""},

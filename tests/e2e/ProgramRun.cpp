@@ -83,6 +83,10 @@ RunningProgram::RunningProgram(const ProgramRequest& request)
         redirect(errorPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
         unsetenv("PMC10_SIM_TRACE");
         unsetenv("PMC10_SIM_FAIL");
+        unsetenv("KEYSEND_PORT");
+        // Never the user's or the system's settings: empty places of the run's own.
+        setenv("XDG_CONFIG_HOME", (directory + "/config").c_str(), 1);
+        setenv("KEYSEND_TEST_SYSTEM_CONF", (directory + "/system.conf").c_str(), 1);
         for (const auto& [name, value] : request.environment)
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> args;

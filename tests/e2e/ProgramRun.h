@@ -6,7 +6,8 @@
 #include <vector>
 
 // One run of a built program as a user would start it: arguments, environment
-// additions, and standard input (a text, or closed altogether).
+// additions, and standard input (a text, or closed altogether). Unless the
+// environment names them, the settings files are empty places of the run's own.
 struct ProgramRequest {
     std::string program;
     std::vector<std::string> arguments;

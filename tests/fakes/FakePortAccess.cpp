@@ -89,6 +89,15 @@ std::string choosePort(const std::string&)
     return {};
 }
 
+void refusePort(const std::string&)
+{
+}
+
+std::string openPortName()
+{
+    return state().initSucceeds && !state().lost ? "fake" : "";
+}
+
 std::string portForms()
 {
     return "sim";

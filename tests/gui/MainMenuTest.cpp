@@ -4,6 +4,7 @@
 #include "Pmc10.h"
 #include "FrontPanel.h"
 #include "MainMenu.h"
+#include "PortChooser.h"
 
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Window.H>
@@ -26,6 +27,7 @@ const MenuRow expectedMenu[] = {
     {"&File", 0, nullptr, 0, FL_SUBMENU},
     {"&About", 0, about_cb, 0, 0},
     {"&Reopen port", 0, reopen_cb, 0, 0},
+    {"&Choose Port…", 0, choosePort_cb, 0, 0},
     {"E&xit", 0x40071, exit_cb, 0, 0},
     {nullptr, 0, nullptr, 0, 0},
     {"&Compound Commands", 0, nullptr, 0, FL_SUBMENU},

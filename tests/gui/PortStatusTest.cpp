@@ -117,4 +117,23 @@ TEST_F(PortStatusTest, AWalkOnAPortThatNeverOpenedTriesToOpenItQuietly)
     EXPECT_STREQ(FrontPanel::portMark(), "NO PORT");
 }
 
+// Choosing another port: one that opens clears the dialog and is named; one
+// that does not says why, to the chooser and on standard error.
+TEST_F(PortStatusTest, SwitchingPortsReopensAndSaysWhyOneDoesNotOpen)
+{
+    fakeport::setInitialisationResult(false, "cannot open /dev/parport9: No such file or directory");
+    EXPECT_EQ(portStatus().switchTo("/dev/parport9"),
+              "keypanel: cannot open /dev/parport9: No such file or directory");
+    EXPECT_EQ(errors.text(), "keypanel: cannot open /dev/parport9: No such file or directory\n");
+    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT");
+    EXPECT_EQ(device.portName(), "");
+
+    view.shown = true;
+    fakeport::setInitialisationResult(true);
+    EXPECT_EQ(portStatus().switchTo("/dev/parport1"), "");
+    EXPECT_FALSE(view.shown);
+    EXPECT_EQ(FrontPanel::portMark(), nullptr);
+    EXPECT_EQ(device.portName(), "fake");
+}
+
 } // namespace

@@ -77,8 +77,9 @@ PEDAL_END = {1: codes("PREV*5 ENTER PREV*8 ENTER PREV*4 ENTER"),
 
 # Menu paths: the title's x on the menu bar, then (item index, items at that level).
 TITLE_FILE_X, TITLE_COMPOUND_X = 20, 100
-MENU_ABOUT = (TITLE_FILE_X, [(0, 3)])
-MENU_REOPEN = (TITLE_FILE_X, [(1, 3)])
+MENU_ABOUT = (TITLE_FILE_X, [(0, 4)])
+MENU_REOPEN = (TITLE_FILE_X, [(1, 4)])
+MENU_CHOOSE_PORT = (TITLE_FILE_X, [(2, 4)])
 MENU_PEDAL = {1: (TITLE_COMPOUND_X, [(1, 4), (0, 2)]),
               2: (TITLE_COMPOUND_X, [(1, 4), (1, 2)])}
 
@@ -267,6 +268,10 @@ CAP_LEFT, CAP_TOP, CAP_WIDTH, CAP_HEIGHT = 5, 15, 57, 21   # the cap inside its 
 MARK_BOX = (20, 386, 260, 24)   # picture coordinates of the port mark
 PORT_DIALOG = "Fennowick: port"
 DIALOG_CLOSE = (440 - 10 - 110 // 2, 190 - 10 - 28 // 2)
+DIALOG_CHOOSE_PORT = (440 - 3 * (10 + 110) + 110 // 2, 190 - 10 - 28 // 2)
+PORT_CHOOSER = "Fennowick: choose port"
+CHOOSER_PORT_NAME = (260, 162)
+CHOOSER_OK = (440 - 10 - 110 // 2, 300 - 10 - 28 // 2)
 DIALOG_TEXT = (220, 40)
 
 
@@ -302,6 +307,19 @@ def changed_share(before, after):
 def mark_region(rows):
     left, top, width, height = MARK_BOX
     return [rows[y][3 * left:3 * (left + width)] for y in range(MENU_HEIGHT + top, MENU_HEIGHT + top + height)]
+
+
+def picture_mark_region(picture):
+    """The mark box of the picture alone, as mark_region gives it of a window."""
+    return mark_region([b""] * MENU_HEIGHT + picture)
+
+
+def without_mark(rows):
+    """Window or picture rows below the menu strip with the mark box blanked:
+    while the port works, its name stands there."""
+    left, top, width, height = MARK_BOX
+    return [row[:3 * left] + bytes(3 * width) + row[3 * (left + width):] if top <= y < top + height else row
+            for y, row in enumerate(rows)]
 
 
 def red_share(region):
@@ -360,8 +378,12 @@ class KeyPanel:
         self.trace_path = os.path.join(workdir, run_name + ".trace")
         self.stdout_path = os.path.join(workdir, run_name + ".out")
         self.stderr_path = os.path.join(workdir, run_name + ".err")
-        env = dict(os.environ, DISPLAY=server.name, PMC10_SIM_TRACE=self.trace_path)
+        # The settings files are the session's own, never the user's or the system's.
+        env = dict(os.environ, DISPLAY=server.name, PMC10_SIM_TRACE=self.trace_path,
+                   XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+                   KEYSEND_TEST_SYSTEM_CONF=os.path.join(workdir, "system.conf"))
         env.pop("PMC10_SIM_FAIL", None)
+        env.pop("KEYSEND_PORT", None)
         env.update(extra_env)
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
@@ -519,6 +541,9 @@ class Session:
         self.server = XServer()
         self.runs = []
 
+    def user_settings(self):
+        return os.path.join(self.workdir, "config", "keysend", "keysend.conf")
+
     def start(self, run_name, extra_env=None):
         panel = KeyPanel(self.server, self.options.program, self.workdir, run_name, extra_env or {})
         self.runs.append(panel)
@@ -540,8 +565,8 @@ def scenario_panel(session):
     panel.expect_output("WinIo initialization ok.\n", "start")
     check_equal(server.size(panel.main), (300, 455), "main window size")
 
-    picture = read_xpm(options.picture)
-    rows = wait_for(lambda: server.rgb_image(panel.main), lambda r: r[MENU_HEIGHT:] == picture,
+    picture = without_mark(read_xpm(options.picture))
+    rows = wait_for(lambda: server.rgb_image(panel.main), lambda r: without_mark(r[MENU_HEIGHT:]) == picture,
                     "the picture to be drawn below the menu strip")
     os.makedirs(options.artifacts, exist_ok=True)
     write_png(os.path.join(options.artifacts, "keypanel-main-window.png"), rows)
@@ -720,8 +745,8 @@ def scenario_port_failure(session):
 
 def idle_window(session, panel):
     """The main window once it shows the picture as drawn, and nothing lit."""
-    picture = read_xpm(session.options.picture)
-    return wait_for(lambda: session.server.rgb_image(panel.main), lambda r: r[MENU_HEIGHT:] == picture,
+    picture = without_mark(read_xpm(session.options.picture))
+    return wait_for(lambda: session.server.rgb_image(panel.main), lambda r: without_mark(r[MENU_HEIGHT:]) == picture,
                     "the picture to be drawn below the menu strip")
 
 
@@ -873,6 +898,79 @@ def scenario_lost_port(session):
     check_equal(panel.errors().count("\n"), 1, "lines on standard error")
 
 
+def choose_in_chooser(panel, chooser, spec):
+    """Types a port name into the chooser and presses OK."""
+    panel.xdotool("windowfocus", "--sync", chooser)
+    panel.click(chooser, *CHOOSER_PORT_NAME)
+    panel.xdotool("key", "ctrl+a", "BackSpace", "type", spec)
+    panel.click(chooser, *CHOOSER_OK)
+
+
+def foot(server, panel):
+    return mark_region(server.rgb_image(panel.main))
+
+
+def scenario_choose_port(session):
+    """A bad port in the settings file shows in the port dialog; its Choose
+    Port… button and File > Choose Port… open a port typed by the user, save it
+    in the user's file and name it at the foot; the next start uses it."""
+    server, artifacts = session.server, session.options.artifacts
+    settings = session.user_settings()
+    os.makedirs(os.path.dirname(settings))
+    with open(settings, "w") as file:
+        file.write("# chosen in the window\nport = lpt1\ncolour = red\n")
+    picture_foot = picture_mark_region(read_xpm(session.options.picture))
+
+    panel = session.start("bad-port-in-file")
+    panel.expect_output("Error during initialization of WinIo.\n", "start")
+    warning = f"keypanel-sim: {settings}:3: unknown setting \"colour\"; it is ignored\n"
+    lines = wait_for(lambda: panel.errors().splitlines(keepends=True), lambda e: len(e) >= 2,
+                     "the warning and the reason on standard error")
+    check_equal(lines[0], warning, "the warning about the unknown setting")
+    reason = lines[1].rstrip("\n")
+    check(reason.startswith(f"keypanel: {settings}:2: unknown port \"lpt1\"; a port is one of: "),
+          f"the error does not name the file, its line and the port: {reason!r}")
+    dialog = port_dialog(panel)
+    check(reason in panel.selected_text(dialog, *DIALOG_TEXT).splitlines(), "the dialog does not give the reason")
+    wait_until(lambda: red_share(foot(server, panel)) > 0.3, "the NO PORT mark")
+
+    panel.click(dialog, *DIALOG_CHOOSE_PORT)
+    chooser = panel.wait_for_window(PORT_CHOOSER)
+    image = wait_for(lambda: server.rgb_image(chooser), lambda r: colour_count(r) > 8, "the chooser to be drawn")
+    os.makedirs(artifacts, exist_ok=True)
+    write_png(os.path.join(artifacts, "keypanel-port-chooser.png"), image)
+    choose_in_chooser(panel, chooser, "lpt2")
+    time.sleep(0.2)   # a malformed name leaves the chooser open and the file as it was
+    check(server.is_shown(chooser), "the chooser closed on a malformed port name")
+    choose_in_chooser(panel, chooser, "/dev/parport3")
+    panel.wait_until_hidden(chooser, "the chooser after OK")
+    panel.wait_until_hidden(dialog, "the port dialog once the port works")
+    check_equal(open(settings).read(), "# chosen in the window\nport = /dev/parport3\ncolour = red\n",
+                "the user's settings file")
+    named = wait_for(lambda: foot(server, panel), lambda r: red_share(r) == 0 and r != picture_foot,
+                     "the port's name at the foot")
+    write_png(os.path.join(artifacts, "keypanel-port-name.png"), server.rgb_image(panel.main))
+    panel.click_picture(*cell_centre("MENU"))
+    panel.expect_output("MENU\n", "a click on the chosen port")
+    panel.expect_strokes(codes("MENU"), "a click on the chosen port")
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+
+    panel = session.start("saved-port")
+    panel.expect_output("WinIo initialization ok.\n", "start with the saved port")
+    wait_until(lambda: foot(server, panel) == named, "the saved port's name at the foot")
+    panel.choose_menu(MENU_CHOOSE_PORT)
+    chooser = panel.wait_for_window(PORT_CHOOSER)
+    choose_in_chooser(panel, chooser, "io:0x3bc")
+    panel.wait_until_hidden(chooser, "the chooser after OK")
+    wait_until(lambda: "port = io:0x3bc\n" in open(settings).read(), "the port chosen in the menu to be saved")
+    wait_until(lambda: foot(server, panel) not in (named, picture_foot), "the new port's name at the foot")
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+    check_equal(panel.errors(), warning, "standard error with a saved port")
+
+
 SCENARIOS = {
     "panel": scenario_panel,
     "channel-digits": scenario_channel_digits,
@@ -883,6 +981,7 @@ SCENARIOS = {
     "close-during-walk": scenario_close_during_walk,
     "port-failure-dialog": scenario_port_failure_dialog,
     "lost-port": scenario_lost_port,
+    "choose-port": scenario_choose_port,
 }
 
 

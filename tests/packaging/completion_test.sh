@@ -45,9 +45,10 @@ cases=(
     "keysend-sim cable |"
     "keysend-sim commands m|"
     "no-such-program edi|"
-    "keysend-sim --|--port --port= --list-ports --file --file= --verbose --help --version --"
+    "keysend-sim --|--port --port= --save-port --save-port= --list-ports --file --file= --verbose --help --version --"
     "keysend-sim --v|--verbose --version"
-    "keysend-sim -|- --port --port= --list-ports -f --file --file= -v --verbose --help --version --"
+    "keysend-sim -|- --port --port= --save-port --save-port= --list-ports -f --file --file= -v --verbose --help --version --"
+    "keysend-sim --sa|--save-port --save-port="
     "keysend-sim -v cab|cable"
     "keysend-sim --verbose --port /dev/parport1 r midid|mididatadump mididatadumpcomplete"
     "keysend-sim -f |setup.keysend setup.txt scripts"
@@ -67,6 +68,9 @@ cases=(
     "fake-keysend --port |/dev/parport0 io:0x3bc"
     "fake-keysend --port /dev|/dev/parport0"
     "fake-keysend --port=|--port=/dev/parport0 --port=io:0x3bc"
+    "fake-keysend --save-port |/dev/parport0 io:0x3bc"
+    "fake-keysend --save-port=/d|--save-port=/dev/parport0"
+    "fake-keysend --port /dev/parport0 --save-port i|io:0x3bc"
 )
 
 # Lists two ports the way the programs do, for completing a port.
@@ -77,7 +81,8 @@ touch "$scratch/here/setup.keysend" "$scratch/here/setup.txt" "$scratch/here/scr
 cd "$scratch/here"
 cat >"$scratch/bin/fake-keysend" <<'END'
 #!/bin/sh
-[ "$1" = --list-ports ] && printf '%s\n' "/dev/parport0  parallel port at 0x378 (888)" "io:0x3bc  a port"
+[ "$1" = --list-ports ] && printf '%s\n' "/dev/parport0  parallel port at 0x378 (888)" "io:0x3bc  a port" \
+    "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O  <- used (no port named)"
 END
 chmod +x "$scratch/bin/fake-keysend"
 PATH=$scratch/bin:$PATH

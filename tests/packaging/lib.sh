@@ -1,6 +1,11 @@
 # Shared by the packaging tests: the installed file list and the checks that an
 # installed tree (from cmake --install or from the .deb files) works.
 
+# The programs run here read no settings of the user's or the system's.
+export XDG_CONFIG_HOME=/nonexistent/keysend-packaging-tests
+export KEYSEND_TEST_SYSTEM_CONF=/nonexistent/keysend-packaging-tests/system.conf
+unset KEYSEND_PORT
+
 fail()
 {
     echo "FAIL: $*" >&2

@@ -16,11 +16,14 @@ import tempfile
 import unittest
 
 SOURCE, KEYSEND_SIM = sys.argv[1], sys.argv[2]
+# Settings files of the test's own, which stay empty: never the user's or the system's.
+SETTINGS = tempfile.TemporaryDirectory(prefix="keysend-guide-")
 
 
 def run(*arguments, env=None):
+    places = {"XDG_CONFIG_HOME": SETTINGS.name, "KEYSEND_TEST_SYSTEM_CONF": os.path.join(SETTINGS.name, "system.conf")}
     return subprocess.run([KEYSEND_SIM, *arguments], capture_output=True, text=True,
-                          stdin=subprocess.DEVNULL, env={**os.environ, **(env or {})})
+                          stdin=subprocess.DEVNULL, env={**os.environ, **places, **(env or {})})
 
 
 def vocabulary():
@@ -166,6 +169,8 @@ class UserGuide(unittest.TestCase):
                 (("-vx",), {}),
                 (("--port",), {}),
                 (("--port=lpt1", "menu"), {}),
+                (("--save-port", "/dev/parport1"), {"PMC10_SIM_FAIL": "1"}),
+                (("--save-port=lpt1",), {}),
             ]
             for arguments, env in cases:
                 result = run(*arguments, env=env)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class KeysendOnPpdev : public testing::Test {
 protected:
     void SetUp() override
     {
+        // No settings file: the automatic choice, unless a test names a port.
+        setenv("XDG_CONFIG_HOME", "/nonexistent/keysend-tests", 1);
+        setenv("KEYSEND_TEST_SYSTEM_CONF", "/nonexistent/keysend-tests/system.conf", 1);
         replaceSystemCalls(&system);
         replaceFtdiLibrary(&noBoards);
     }
@@ -141,8 +145,22 @@ TEST_F(KeysendOnPpdev, ListsPortsWithoutOpeningAny)
 
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "/dev/parport0  parallel port at 0x378 (888)\n"
-                              "/dev/parport1  parallel port at 0x278 (632), held by lp\n");
+                              "/dev/parport1  parallel port at 0x278 (632), held by lp\n"
+                              "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O  <- used "
+                              "(no port named)\n");
     EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(system.calls, Calls{});
+}
+
+TEST_F(KeysendOnPpdev, ListingMarksTheChosenPort)
+{
+    system.files["/proc/sys/dev/parport/parport0/base-addr"] = "888\t1912\n";
+    system.files["/proc/sys/dev/parport/parport1/base-addr"] = "632\t-1\n";
+    const Outcome outcome = run({"--port", "/dev/parport1", "--list-ports"});
+
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "/dev/parport0  parallel port at 0x378 (888)\n"
+                              "/dev/parport1  parallel port at 0x278 (632)  <- used (from --port)\n");
     EXPECT_EQ(system.calls, Calls{});
 }
 
@@ -151,7 +169,8 @@ TEST_F(KeysendOnPpdev, ListingNothingSaysWhereToLook)
     const Outcome outcome = run({"--list-ports"});
 
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.output, "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O  <- used "
+                              "(no port named)\n");
     EXPECT_EQ(outcome.errors, "no parallel port listed in /proc/sys/dev/parport: load the ppdev module (sudo "
                               "modprobe ppdev) and check that the PC has a built-in or PCI parallel port\n"
                               "no FTDI device found: plug the USB board in (FT232R, FT232H, FT2232H or FT4232H)\n"

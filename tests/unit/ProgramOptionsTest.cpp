@@ -106,6 +106,14 @@ const OptionCase kOptionCases[] = {
      std::nullopt, false, false},
     {"KeypanelKnowsNoVerbose", {"--verbose"}, nullptr, Action::UsageError, "", "", {},
      "unknown option '--verbose'", std::nullopt, false, false},
+    {"SavePortWithEquals", {"--save-port=ftdi", "menu"}, nullptr, Action::SavePort, "ftdi", "--save-port", {}, ""},
+    {"SavePortAsNextArgument", {"--port", "io:0x3bc", "--save-port", "/dev/parport1", "--help"}, "/dev/parport2",
+     Action::SavePort, "/dev/parport1", "--save-port", {}, ""},
+    {"SavePortAfterHelp", {"--help", "--save-port=ftdi"}, nullptr, Action::Help, "", "", {}, ""},
+    {"SavePortWithoutSpec", {"--save-port"}, nullptr, Action::UsageError, "", "", {},
+     "option '--save-port' needs a port, e.g. --save-port=/dev/parport0"},
+    {"SavePortPrefixIsNotSavePort", {"--save-ports=x"}, nullptr, Action::UsageError, "", "", {},
+     "unknown option '--save-ports=x'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ProgramOptionsTest, testing::ValuesIn(kOptionCases),

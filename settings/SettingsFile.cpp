@@ -1,0 +1,79 @@
+#include "SettingsFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+const char* const blanks = " \t\r";
+
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+} // namespace
+
+std::optional<SettingLine> splitSettingLine(const std::string& line)
+{
+    const std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#')
+        return std::nullopt;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return SettingLine{text, std::nullopt};
+    return SettingLine{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
+}
+
+Settings parseSettings(const std::string& text, const std::string& path)
+{
+    Settings settings;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::optional<SettingLine> setting = splitSettingLine(line);
+        if (!setting)
+            continue;
+        const std::string place = path + ":" + std::to_string(number);
+        if (!setting->value)
+            settings.warnings.push_back(place + ": not a setting of the form key = value; it is ignored");
+        else if (setting->key != portKey)
+            settings.warnings.push_back(place + ": unknown setting \"" + setting->key + "\"; it is ignored");
+        else if (setting->value->empty())
+            settings.warnings.push_back(place + ": \"" + setting->key + "\" has no value; it is ignored");
+        else
+            settings.port = SettingValue{*setting->value, place};
+    }
+    return settings;
+}
+
+Settings readSettings(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A file or folder that is not there holds no settings.
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return {};
+    std::string text;
+    int error = fd < 0 ? errno : 0;
+    char buffer[4096];
+    while (error == 0) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count > 0)
+            text.append(buffer, static_cast<std::size_t>(count));
+        else if (count == 0)
+            break;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (fd >= 0)
+        close(fd);
+    if (error != 0)
+        return {std::nullopt, {"cannot read " + path + ": " + std::strerror(error) + "; it is ignored"}};
+    return parseSettings(text, path);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A value of a settings file and where it stands, "FILE:LINE", for messages.
+struct SettingValue {
+    std::string value;
+    std::string place;
+};
+
+// What a settings file says: lines of "key = value", blank lines and "#"
+// comments. The one key is "port"; a later line overrides an earlier one.
+struct Settings {
+    std::optional<SettingValue> port;
+    // Lines that were not understood, and a file that could not be read,
+    // each as "FILE:LINE: what" or "cannot read FILE: why"; the rest is used.
+    std::vector<std::string> warnings;
+};
+
+// The key that names the port.
+constexpr const char* portKey = "port";
+
+// Reads the file at path; a file that is not there says nothing.
+Settings readSettings(const std::string& path);
+
+// The same for text already read; path only names it in places and warnings.
+Settings parseSettings(const std::string& text, const std::string& path);
+
+// The key of a "key = value" line, or nothing for a blank line or a comment.
+// A line without "=" gives its whole trimmed text as key and no value.
+struct SettingLine {
+    std::string key;
+    std::optional<std::string> value;
+};
+std::optional<SettingLine> splitSettingLine(const std::string& line);

@@ -1,0 +1,242 @@
+#include "ProgramRun.h"
+#include "Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace {
+
+const std::string keysendSim = KEYSEND_SIM_PATH;
+const std::string keysendReal = KEYSEND_PATH;
+
+// The user's and the system's settings files of one test, in a scratch folder.
+class SettingsPlaces {
+public:
+    std::string configHome() const { return scratch.path("config"); }
+    std::string userFile() const { return configHome() + "/keysend/keysend.conf"; }
+    std::string systemFile() const { return scratch.path("system.conf"); }
+
+    void writeUserFile(const std::string& text) const
+    {
+        std::filesystem::create_directories(configHome() + "/keysend");
+        std::ofstream(userFile()) << text;
+    }
+    void writeSystemFile(const std::string& text) const { std::ofstream(systemFile()) << text; }
+
+    ProgramResult run(const std::string& program, const std::vector<std::string>& arguments,
+                      std::map<std::string, std::string> environment = {}) const
+    {
+        environment["XDG_CONFIG_HOME"] = configHome();
+        environment["KEYSEND_TEST_SYSTEM_CONF"] = systemFile();
+        return runProgram({program, arguments, environment, ""});
+    }
+
+private:
+    ScratchDirectory scratch;
+};
+
+// Which sources name a port, each with its own, and the one that must win.
+struct ChoiceCase {
+    const char* name;
+    bool option;
+    bool variable;
+    bool userFile;
+    bool systemFile;
+    const char* winner; // "option", "variable", "user", "system" or "none"
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PortChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+// keysend-sim names the port it stands in for, and where that came from.
+TEST_P(PortChoice, FirstSourceThatNamesAPortWins)
+{
+    const ChoiceCase& c = GetParam();
+    SettingsPlaces places;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    if (c.option)
+        arguments = {"--port", "/dev/parport1"};
+    if (c.variable)
+        environment["KEYSEND_PORT"] = "/dev/parport2";
+    if (c.userFile)
+        places.writeUserFile("# the user's\n\nport = /dev/parport3\n");
+    if (c.systemFile)
+        places.writeSystemFile("port=io:0x3bc\n");
+    arguments.push_back("--list-ports");
+
+    const std::map<std::string, std::string> expected = {
+        {"option", ", in place of /dev/parport1  <- used (from --port)"},
+        {"variable", ", in place of /dev/parport2  <- used (from KEYSEND_PORT)"},
+        {"user", ", in place of /dev/parport3  <- used (from " + places.userFile() + ":3)"},
+        {"system", ", in place of io:0x3bc  <- used (from " + places.systemFile() + ":1)"},
+        {"none", "  <- used (no port named)"},
+    };
+    const ProgramResult listing = places.run(keysendSim, arguments, environment);
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.output, "(simulated)  the simulated port" + expected.at(c.winner) + "\n");
+    EXPECT_EQ(listing.errors,
+              "only the simulated port is used here; the programs without -sim list the ports of this machine\n");
+}
+
+const ChoiceCase choiceCases[] = {
+    {"Nothing", false, false, false, false, "none"},
+    {"OptionAlone", true, false, false, false, "option"},
+    {"VariableAlone", false, true, false, false, "variable"},
+    {"UserFileAlone", false, false, true, false, "user"},
+    {"SystemFileAlone", false, false, false, true, "system"},
+    {"OptionOverVariable", true, true, false, false, "option"},
+    {"OptionOverUserFile", true, false, true, false, "option"},
+    {"OptionOverSystemFile", true, false, false, true, "option"},
+    {"VariableOverUserFile", false, true, true, false, "variable"},
+    {"VariableOverSystemFile", false, true, false, true, "variable"},
+    {"UserFileOverSystemFile", false, false, true, true, "user"},
+    {"All", true, true, true, true, "option"},
+};
+INSTANTIATE_TEST_SUITE_P(Sources, PortChoice, ::testing::ValuesIn(choiceCases),
+                         [](const auto& info) { return info.param.name; });
+
+const std::string unknownPort =
+    "unknown port \"lpt1\"; a port is one of: /dev/parportN, io:0xADDR, ftdi[:DESC], gpio:CHIP:L0,L1,L2,L3";
+
+TEST(PortChoiceFromFiles, MalformedPortIsAUsageErrorNamingFileAndLine)
+{
+    SettingsPlaces places;
+    places.writeUserFile("\n# mine\nport = lpt1\n");
+    const ProgramResult result = places.run(keysendSim, {"menu"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors,
+              "keysend-sim: " + places.userFile() + ":3: " + unknownPort + " (see keysend-sim --help)\n");
+}
+
+// A file is read only when nothing before it names a port: its faults do not
+// stand in the way of a port named earlier.
+TEST(PortChoiceFromFiles, FilesBehindTheChoiceAreNotRead)
+{
+    SettingsPlaces places;
+    places.writeUserFile("colour = red\nport = /dev/parport3\n");
+    places.writeSystemFile("port = lpt1\n");
+    const ProgramResult result = places.run(keysendSim, {"--port", "/dev/parport1", "menu"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors.find("keysend-sim"), std::string::npos) << result.errors;
+}
+
+TEST(PortChoiceFromFiles, UnknownKeysAndUnreadableFilesAreWarningsAndTheRestIsUsed)
+{
+    SettingsPlaces places;
+    places.writeUserFile("colour = red\n");
+    std::filesystem::create_directory(places.systemFile());
+    const ProgramResult result = places.run(keysendSim, {"--list-ports"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "(simulated)  the simulated port  <- used (no port named)\n");
+    EXPECT_EQ(result.errors.substr(0, result.errors.find("only the simulated")),
+              "keysend-sim: " + places.userFile() + ":1: unknown setting \"colour\"; it is ignored\n"
+              "keysend-sim: cannot read " + places.systemFile() + ": Is a directory; it is ignored\n");
+}
+
+// The real program marks a chosen port that the listing does not show.
+TEST(PortChoiceFromFiles, RealProgramSaysWhereTheChoiceCameFrom)
+{
+    SettingsPlaces places;
+    places.writeSystemFile("port = gpio:nochip:1,2,3,4\n");
+    const ProgramResult result = places.run(keysendReal, {"--list-ports"});
+    EXPECT_EQ(result.status, 0);
+    const std::string marked = "gpio:nochip:1,2,3,4  not found under this name by the listing  <- used (from "
+        + places.systemFile() + ":1)\n";
+    ASSERT_GE(result.output.size(), marked.size()) << result.output;
+    EXPECT_EQ(result.output.substr(result.output.size() - marked.size()), marked);
+}
+
+std::string savedText(const std::string& spec, const std::string& path)
+{
+    return "saved port " + spec + " in " + path + "\nkeysend-sim itself uses the simulated port in its place\n";
+}
+
+TEST(SavePort, WritesANewFileAndPressesNothing)
+{
+    SettingsPlaces places;
+    ScratchDirectory traces;
+    const ProgramResult result =
+        places.run(keysendSim, {"--save-port", "ftdi:i:0x0403:0x6001"}, {{"PMC10_SIM_TRACE", traces.path("t")}});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, savedText("ftdi:i:0x0403:0x6001", places.userFile()));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(readFile(places.userFile()),
+              "# Settings of keysend and keypanel; see keysend(1), section FILES.\nport = ftdi:i:0x0403:0x6001\n");
+    const std::vector<PortWrite> writes = parseTrace(readFile(traces.path("t")));
+    ASSERT_FALSE(writes.empty()) << "the port was not opened";
+    for (const PortWrite& write : writes)
+        EXPECT_EQ(write.value, 0xffu);
+
+    const ProgramResult listing = places.run(keysendSim, {"--list-ports"});
+    EXPECT_EQ(listing.output, "(simulated)  the simulated port, in place of ftdi:i:0x0403:0x6001  <- used (from "
+                                  + places.userFile() + ":2)\n");
+}
+
+TEST(SavePort, KeepsCommentsAndOtherKeys)
+{
+    SettingsPlaces places;
+    places.writeUserFile("# my cable\nport = /dev/parport0\ncolour = red\n");
+    const ProgramResult result = places.run(keysendSim, {"--save-port=/dev/parport1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, savedText("/dev/parport1", places.userFile()));
+    EXPECT_EQ(readFile(places.userFile()), "# my cable\nport = /dev/parport1\ncolour = red\n");
+}
+
+TEST(SavePort, PortThatDoesNotOpenIsNotSaved)
+{
+    SettingsPlaces places;
+    const ProgramResult simulated = places.run(keysendSim, {"--save-port", "/dev/parport1"}, {{"PMC10_SIM_FAIL", "1"}});
+    EXPECT_EQ(simulated.status, 1);
+    EXPECT_EQ(simulated.output, "");
+    EXPECT_EQ(simulated.errors, "Error during initialization of WinIo.\n"
+                                "keysend-sim: the simulated port was told to fail (PMC10_SIM_FAIL=1); the port "
+                                "was not saved\n");
+
+    const ProgramResult real = places.run(keysendReal, {"--save-port", "/dev/parport9"});
+    EXPECT_EQ(real.status, 1);
+    EXPECT_EQ(real.errors.substr(0, real.errors.find(':') + 1),
+              "Error during initialization of WinIo.\nkeysend:");
+    EXPECT_NE(real.errors.find("the port was not saved\n"), std::string::npos) << real.errors;
+    EXPECT_FALSE(std::filesystem::exists(places.configHome()));
+}
+
+TEST(SavePort, MalformedPortIsAUsageError)
+{
+    SettingsPlaces places;
+    const ProgramResult result = places.run(keysendSim, {"--save-port", "lpt1"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, "keysend-sim: --save-port: " + unknownPort + " (see keysend-sim --help)\n");
+    EXPECT_FALSE(std::filesystem::exists(places.configHome()));
+}
+
+// Each save replaces the whole file at once: whichever comes last, the file
+// is one of the two, never a mixture, and no temporary file stays.
+TEST(SavePort, TwoSavesAtOnceLeaveAWholeFile)
+{
+    SettingsPlaces places;
+    places.writeUserFile("# shared\n" + std::string(20000, '#') + "\nport = io:0x278\n");
+    const std::set<std::string> wholeFiles = {
+        "# shared\n" + std::string(20000, '#') + "\nport = /dev/parport1\n",
+        "# shared\n" + std::string(20000, '#') + "\nport = /dev/parport2\n",
+    };
+    std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", places.configHome()}};
+    for (int round = 0; round < 20; ++round) {
+        RunningProgram first({keysendSim, {"--save-port", "/dev/parport1"}, environment, ""});
+        RunningProgram second({keysendSim, {"--save-port", "/dev/parport2"}, environment, ""});
+        EXPECT_EQ(first.finish().status, 0);
+        EXPECT_EQ(second.finish().status, 0);
+        EXPECT_EQ(wholeFiles.count(readFile(places.userFile())), 1u) << readFile(places.userFile());
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(places.configHome() + "/keysend"), {}), 1);
+}
+
+} // namespace
