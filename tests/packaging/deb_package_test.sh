@@ -25,13 +25,22 @@ depended() { field "$1" Depends | tr ',' '\n' | awk '{print $1}'; }
 # Files and links in a package, directories left out, without the leading ./usr/.
 contents() { dpkg-deb -c "$scratch/${1}_${version}_$arch.deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||'; }
 
-# package | the files of its own besides its documentation | a library it must depend on
+# The package that holds a shared library on this machine, which is the one
+# dpkg-shlibdeps puts in Depends: its name differs between releases (libfltk1.3
+# on Debian 12, libfltk1.3t64 on Debian 13).
+library_package() {
+    dpkg-query -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$1" 2>/dev/null | sed -n '1s/[:,].*//p'
+}
+
+# package | the files of its own besides its documentation | a shared library it must depend on
 cases=(
-    "keysend|console_files|libstdc++6"
-    "keypanel|window_files|libfltk1.3"
+    "keysend|console_files|libstdc++.so.6"
+    "keypanel|window_files|libfltk.so.1.3"
 )
 for case in "${cases[@]}"; do
-    IFS='|' read -r package files library <<<"$case"
+    IFS='|' read -r package files soname <<<"$case"
+    library=$(library_package "$soname")
+    [ -n "$library" ] || fail "no installed package holds $soname"
     [ -f "$scratch/${package}_${version}_$arch.deb" ] \
         || fail "no ${package}_${version}_$arch.deb (is debian/changelog at version $version?): $(ls "$scratch")"
     [ "$(field "$package" Package)" = "$package" ] || fail "Package is $(field "$package" Package)"
