@@ -749,8 +749,8 @@ def scenario_port_failure(session):
 
 def idle_window(session, panel):
     """The main window once the picture below the menu strip is drawn, with
-    nothing lit. Only the picture is sure: the menu strip, drawn after it, may
-    still be on its way."""
+    nothing lit. Only the picture is known beforehand; a menu strip to compare
+    with is taken once the program has drawn more (freeze_with_key_held)."""
     picture = read_xpm(session.options.picture)
     return wait_for(lambda: session.server.rgb_image(panel.main), lambda r: r[MENU_HEIGHT:] == picture,
                     "the picture to be drawn below the menu strip")
