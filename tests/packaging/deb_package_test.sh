@@ -32,7 +32,7 @@ library_package() {
     dpkg-query -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$1" 2>/dev/null | sed -n '1s/[:,].*//p'
 }
 
-# package | the files of its own besides its documentation | a shared library it must depend on
+# package | the files of its own besides its documentation and lintian overrides | a shared library it must depend on
 cases=(
     "keysend|console_files|libstdc++.so.6"
     "keypanel|window_files|libfltk.so.1.3"
@@ -52,7 +52,8 @@ for case in "${cases[@]}"; do
 
     owners=$(dpkg-deb -c "$scratch/${package}_${version}_$arch.deb" | awk '{print $2}' | sort -u)
     [ "$owners" = root/root ] || fail "$package has files owned by $owners"
-    expected=$({ $files; printf '%s\n' "share/doc/$package/changelog.gz" "share/doc/$package/copyright"; } | sort)
+    expected=$({ $files; printf '%s\n' "share/doc/$package/changelog.gz" "share/doc/$package/copyright" \
+                                       "share/lintian/overrides/$package"; } | sort)
     [ "$(contents "$package" | sort)" = "$expected" ] \
         || fail "$package contents differ (< expected, > found): $(diff <(echo "$expected") <(contents "$package" | sort))"
     dpkg-deb -x "$scratch/${package}_${version}_$arch.deb" "$scratch/root"
@@ -69,8 +70,9 @@ for program in keysend keysend-sim; do
         || fail "$program is linked to graphical libraries"
 done
 
-# The documentation was checked above; below it the tree is as cmake --install makes it.
-rm -r "$scratch/root/usr/share/doc"
+# The documentation and the lintian overrides were checked above; below them
+# the tree is as cmake --install makes it.
+rm -r "$scratch/root/usr/share/doc" "$scratch/root/usr/share/lintian"
 check_tree "$scratch/root/usr" 1
 check_programs "$scratch/root/usr" "$built_bin"
 check_manual_pages "$scratch/root/usr"
