@@ -32,7 +32,16 @@ library_package() {
     dpkg-query -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$1" 2>/dev/null | sed -n '1s/[:,].*//p'
 }
 
-# package | the files of its own besides its documentation and lintian overrides | a shared library it must depend on
+# debian/rules adds a lintian override where appstreamcli warns that the
+# metadata names no homepage (Debian 13 on): the project has none yet.
+lintian_override() {
+    if { appstreamcli validate --no-net "$source/data/invalid.keysend.$1.metainfo.xml" || true; } \
+           | grep -q '^W: [^ ]*: url-homepage-missing$'; then
+        echo "share/lintian/overrides/$1"
+    fi
+}
+
+# package | the files of its own besides its documentation | a shared library it must depend on
 cases=(
     "keysend|console_files|libstdc++.so.6"
     "keypanel|window_files|libfltk.so.1.3"
@@ -52,8 +61,8 @@ for case in "${cases[@]}"; do
 
     owners=$(dpkg-deb -c "$scratch/${package}_${version}_$arch.deb" | awk '{print $2}' | sort -u)
     [ "$owners" = root/root ] || fail "$package has files owned by $owners"
-    expected=$({ $files; printf '%s\n' "share/doc/$package/changelog.gz" "share/doc/$package/copyright" \
-                                       "share/lintian/overrides/$package"; } | sort)
+    expected=$({ $files; lintian_override "$package"
+                 printf '%s\n' "share/doc/$package/changelog.gz" "share/doc/$package/copyright"; } | sort)
     [ "$(contents "$package" | sort)" = "$expected" ] \
         || fail "$package contents differ (< expected, > found): $(diff <(echo "$expected") <(contents "$package" | sort))"
     dpkg-deb -x "$scratch/${package}_${version}_$arch.deb" "$scratch/root"
@@ -72,7 +81,7 @@ done
 
 # The documentation and the lintian overrides were checked above; below them
 # the tree is as cmake --install makes it.
-rm -r "$scratch/root/usr/share/doc" "$scratch/root/usr/share/lintian"
+rm -rf "$scratch/root/usr/share/doc" "$scratch/root/usr/share/lintian"
 check_tree "$scratch/root/usr" 1
 check_programs "$scratch/root/usr" "$built_bin"
 check_manual_pages "$scratch/root/usr"
