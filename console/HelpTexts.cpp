@@ -3,6 +3,7 @@
 #include "OptionActions.h"
 #include "Pmc10.h"
 
+#include <initializer_list>
 #include <iostream>
 
 namespace {

@@ -26,7 +26,10 @@ import zlib
 
 from Xlib import X, display as xdisplay, error as xerror, protocol
 
-WAIT_SECONDS = 10.0       # for anything the program should do "at once"
+# Every wait is for something the program does (a window, a line of output, a
+# key stroke in its trace, pixels it draws). The deadline only ends a run that
+# hangs; a busy machine makes the waits longer, never the test fail.
+DEADLINE_SECONDS = 60.0
 POLL_SECONDS = 0.02
 MENU_HEIGHT = 30          # the picture starts this far below the window's top
 MIN_KEY_TIME = 15000      # microseconds a key is held, and then rested
@@ -102,13 +105,13 @@ def check_equal(actual, expected, what):
 
 def wait_for(produce, accept, what):
     """Polls produce() until accept() takes its value, and returns that value."""
-    deadline = time.monotonic() + WAIT_SECONDS
+    deadline = time.monotonic() + DEADLINE_SECONDS
     while True:
         value = produce()
         if accept(value):
             return value
         if time.monotonic() > deadline:
-            raise TestFailure(f"timed out after {WAIT_SECONDS} s waiting for {what}")
+            raise TestFailure(f"timed out after {DEADLINE_SECONDS} s waiting for {what}")
         time.sleep(POLL_SECONDS)
 
 
@@ -157,7 +160,7 @@ class XServer:
 
     def _read_display_number(self, reader):
         text = b""
-        deadline = time.monotonic() + WAIT_SECONDS
+        deadline = time.monotonic() + DEADLINE_SECONDS
         while not text.endswith(b"\n"):
             if not select.select([reader], [], [], max(0.0, deadline - time.monotonic()))[0]:
                 raise TestFailure("Xvfb did not report its display in time")
@@ -207,17 +210,17 @@ class XServer:
             window=window, client_type=atom("WM_PROTOCOLS"),
             data=(32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
-        self.display.flush()
+        self.display.sync()
 
     def cover_and_uncover(self):
         """Lays a red window over the whole screen and takes it away again: what
-        lay under it must be drawn anew by its program."""
+        lay under it must be drawn anew by its program. Once sync() returns,
+        the server has painted the cover and then taken it away."""
         screen = self.display.screen()
         cover = screen.root.create_window(0, 0, screen.width_in_pixels, screen.height_in_pixels, 0,
                                           X.CopyFromParent, background_pixel=0xFF0000, save_under=False)
         cover.map()
         self.display.sync()
-        time.sleep(0.1)
         cover.destroy()
         self.display.sync()
 
@@ -292,6 +295,13 @@ def cap_pixels(rows, word):
             top = MENU_HEIGHT + GRID_TOP + row_index * ROW_HEIGHT + CAP_TOP
             return [rows[y][3 * left:3 * (left + CAP_WIDTH)] for y in range(top, top + CAP_HEIGHT)]
     raise ValueError(word)
+
+
+def check_only_lit(idle, image, word):
+    """No cap but that of word differs from the idle window."""
+    for other in (w for row in PANEL_ROWS for w in row if w != word):
+        check_equal(changed_share(cap_pixels(idle, other), cap_pixels(image, other)), 0.0,
+                    f"change on the cap of {other} while {word} is held")
 
 
 def changed_share(before, after):
@@ -398,9 +408,11 @@ class KeyPanel:
                 f"--- {self.name}: standard error ---\n{self.errors()}")
 
     def xdotool(self, *arguments):
+        """Once it returns, the X server has passed on what xdotool did."""
         command = ["xdotool", *map(str, arguments)]
         if subprocess.run(command, env=dict(os.environ, DISPLAY=self.server.name)).returncode != 0:
             raise TestFailure("failed: " + " ".join(command))
+        self.server.display.sync()
 
     def wait_for_window(self, title):
         def search():
@@ -417,7 +429,7 @@ class KeyPanel:
 
     def wait_for_exit(self):
         try:
-            return self.process.wait(timeout=WAIT_SECONDS)
+            return self.process.wait(timeout=DEADLINE_SECONDS)
         except subprocess.TimeoutExpired:
             raise TestFailure("keypanel did not end") from None
 
@@ -450,9 +462,13 @@ class KeyPanel:
         extra = read_strokes(self.trace_path)[self.strokes_seen:]
         check_equal([hex(s.code) for s in extra], [], f"unexpected key strokes after {what}")
 
-    def freeze_with_key_held(self):
-        """Stops the program at a moment the trace shows a key held, and gives
-        that key's code; the key stays held until thaw()."""
+    def freeze_with_key_held(self, idle):
+        """Stops the program at a moment the trace shows a key held; the key
+        stays held until thaw(). Gives the key's word and the main window as
+        the program has drawn it by then: it lights a key's cap before the code
+        goes out, and the X server carries out a program's requests in order,
+        so once the cap shows lit, all the program drew before it is there too.
+        idle is the main window with nothing lit."""
         def try_freeze():
             if last_write(self.trace_path) in (None, 0xFF):
                 return None
@@ -465,8 +481,12 @@ class KeyPanel:
                 return None
             return code
         code = wait_until(try_freeze, "a key held during the walk")
-        time.sleep(0.1)   # for the X server to take what the program sent before the key went down
-        return code
+        word = cell_of_code(code)
+        check(word is not None, f"the walk held {code:#x}, which is no key of the panel")
+        image = wait_for(lambda: self.server.rgb_image(self.main),
+                         lambda r: changed_share(cap_pixels(idle, word), cap_pixels(r, word)) > 0.5,
+                         f"the cap of {word} to be lit while the trace shows it held")
+        return word, image
 
     def thaw(self):
         self.process.send_signal(signal.SIGCONT)
@@ -480,19 +500,22 @@ class KeyPanel:
         requestor = display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
         target = display.intern_atom("KEYPANEL_TEST_CLIPBOARD")
 
+        def selection_notify():
+            while display.pending_events():
+                event = display.next_event()
+                if event.type == X.SelectionNotify:
+                    return event
+            return None
+
         def ask():
+            """The copied text, or None when the program has not copied it yet."""
             requestor.convert_selection(display.intern_atom("CLIPBOARD"), display.intern_atom("UTF8_STRING"),
                                         target, X.CurrentTime)
             display.flush()
-            deadline = time.monotonic() + 1.0
-            while time.monotonic() < deadline:
-                while display.pending_events():
-                    event = display.next_event()
-                    if event.type == X.SelectionNotify and event.property != X.NONE:
-                        value = requestor.get_full_property(target, X.AnyPropertyType)
-                        return value.value.decode() if value else None
-                time.sleep(POLL_SECONDS)
-            return None
+            if wait_until(selection_notify, "an answer about the clipboard").property == X.NONE:
+                return None
+            value = requestor.get_full_property(target, X.AnyPropertyType)
+            return value.value.decode() if value else None
         try:
             return wait_until(ask, "the copied text")
         finally:
@@ -520,7 +543,12 @@ class KeyPanel:
         button down from the title to the item, or clicks the title and the
         item. Resting on a submenu's entry opens it."""
         title_x, levels = path
-        self.xdotool("mousemove", "--window", self.main, title_x, MENU_HEIGHT // 2, "mousedown", 1)
+        # A key's tooltip, up when the pointer rested on the picture, goes once
+        # the pointer is on the menu bar; only then are the windows over the
+        # others those of the menu.
+        self.xdotool("mousemove", "--window", self.main, title_x, MENU_HEIGHT // 2)
+        wait_until(lambda: not self.server.top_windows(True), "the tooltip to close on the menu bar")
+        self.xdotool("mousedown", 1)
         if click_through:
             self.xdotool("mouseup", 1)
         for depth, (index, count) in enumerate(levels):
@@ -566,11 +594,12 @@ def scenario_panel(session):
     check_equal(server.size(panel.main), (300, 455), "main window size")
 
     picture = without_mark(read_xpm(options.picture))
-    rows = wait_for(lambda: server.rgb_image(panel.main), lambda r: without_mark(r[MENU_HEIGHT:]) == picture,
-                    "the picture to be drawn below the menu strip")
+    # The menu bar is drawn after the picture.
+    rows = wait_for(lambda: server.rgb_image(panel.main),
+                    lambda r: without_mark(r[MENU_HEIGHT:]) == picture and colour_count(r[:MENU_HEIGHT]) > 2,
+                    "the picture to be drawn, and the menu titles above it")
     os.makedirs(options.artifacts, exist_ok=True)
     write_png(os.path.join(options.artifacts, "keypanel-main-window.png"), rows)
-    check(colour_count(rows[:MENU_HEIGHT]) > 2, "the menu strip shows no menu titles")
 
     for row in PANEL_ROWS:
         for word in row:
@@ -744,7 +773,9 @@ def scenario_port_failure(session):
 
 
 def idle_window(session, panel):
-    """The main window once it shows the picture as drawn, and nothing lit."""
+    """The main window once the picture below the menu strip is drawn, with
+    nothing lit. Only the picture is known beforehand; a menu strip to compare
+    with is taken once the program has drawn more (freeze_with_key_held)."""
     picture = without_mark(read_xpm(session.options.picture))
     return wait_for(lambda: session.server.rgb_image(panel.main), lambda r: without_mark(r[MENU_HEIGHT:]) == picture,
                     "the picture to be drawn below the menu strip")
@@ -757,8 +788,6 @@ def scenario_walk(session):
     panel = session.start("walk")
     panel.expect_output("WinIo initialization ok.\n", "start")
     idle = idle_window(session, panel)
-    os.makedirs(artifacts, exist_ok=True)
-    write_png(os.path.join(artifacts, "keypanel-idle.png"), idle)
 
     panel.xdotool("mousemove", "--window", panel.main, *map(sum, zip(cell_centre("MENU"), (0, MENU_HEIGHT))))
     tooltip = wait_until(lambda: server.top_windows(True), "the tooltip of MENU")[0]
@@ -768,34 +797,39 @@ def scenario_walk(session):
     wait_until(lambda: not server.top_windows(True), "the tooltip of MENU to close")
 
     panel.press_keys("1")
-    code = panel.freeze_with_key_held()
-    word = cell_of_code(code)
-    check(word is not None, f"the walk held {code:#x}, which is no key of the panel")
-    lit = server.rgb_image(panel.main)
+    word, lit = panel.freeze_with_key_held(idle)
+    check_only_lit(idle, lit, word)
+    os.makedirs(artifacts, exist_ok=True)
     write_png(os.path.join(artifacts, "keypanel-lit-key.png"), lit)
-    share = changed_share(cap_pixels(idle, word), cap_pixels(lit, word))
-    check(share > 0.5, f"the cap of {word} is not lit while the trace shows it held: {share:.0%} of it changed")
-    for other in (w for row in PANEL_ROWS for w in row if w != word):
-        check_equal(changed_share(cap_pixels(idle, other), cap_pixels(lit, other)), 0.0,
-                    f"change on the cap of {other}")
 
     # A click while the walk is under way: it must wait for the walk back.
     walk = CHANNEL_WALK + codes("1") + WALK_BACK
     panel.click_picture(*cell_centre("ENTER"))
     check(len(read_strokes(panel.trace_path)) < len(walk), "the walk ended before the click")
+    # The menu strip and the picture above the keys: never lit, and with the
+    # program stopped, all it has drawn is there.
+    unlit = slice(0, MENU_HEIGHT + GRID_TOP - 20)
     server.cover_and_uncover()
+    check(server.rgb_image(panel.main)[unlit] != lit[unlit], "covering the window left no trace on it")
+    # The events are served after each release: at a key held later in the
+    # walk, the window must show drawn again, and the released cap normal.
+    redrawn = False
+    while not redrawn:
+        panel.thaw()
+        wait_until(lambda: last_write(panel.trace_path) == 0xFF, f"the release of {word}")
+        word, held = panel.freeze_with_key_held(idle)
+        strokes = len(read_strokes(panel.trace_path))
+        check(strokes < len(walk), f"the walk was over ({strokes} strokes) before the uncovered window was drawn")
+        redrawn = held[unlit] == lit[unlit]
+    check_only_lit(idle, held, word)
     panel.thaw()
-    wait_until(lambda: last_write(panel.trace_path) == 0xFF, f"the release of {word}")
-    unlit = slice(0, MENU_HEIGHT + GRID_TOP - 20)   # the menu strip and the picture above the keys
-    wait_until(lambda: server.rgb_image(panel.main)[unlit] == idle[unlit], "the uncovered window to be redrawn")
-    check(len(read_strokes(panel.trace_path)) < len(walk), "the uncovered window was redrawn only after the walk")
-    wait_until(lambda: cap_pixels(server.rgb_image(panel.main), word) == cap_pixels(idle, word),
-               f"the cap of {word} to be drawn normal after its release")
 
     panel.expect_strokes(walk + codes("ENTER"), "the channel walk and the click made during it")
     panel.expect_output(WAY_BACK_TEXT + "ENTER\n", "the channel walk and the click made during it")
     panel.xdotool("mousemove", 700, 700)   # away, with the tooltip it shows
-    wait_until(lambda: server.rgb_image(panel.main) == idle, "every cap drawn normal after the walk")
+    idle = wait_for(lambda: server.rgb_image(panel.main), lambda r: r == lit[:MENU_HEIGHT] + idle[MENU_HEIGHT:],
+                    "every cap drawn normal after the walk")
+    write_png(os.path.join(artifacts, "keypanel-idle.png"), idle)
     server.close_request(panel.main)
     check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
     panel.expect_nothing_more("closing the main window")
@@ -808,18 +842,23 @@ def scenario_close_during_walk(session):
     for how in ("close-box", "ctrl-q"):
         panel = session.start(f"close-{how}")
         panel.expect_output("WinIo initialization ok.\n", "start")
+        idle = idle_window(session, panel)
         panel.press_keys("1")
-        wait_until(lambda: len(read_strokes(panel.trace_path)) >= 2, "the walk to be under way")
+        # Asked while a key of the walk is held, with the program stopped:
+        # that stroke is the one under way, however slowly the test runs.
+        panel.freeze_with_key_held(idle)
+        under_way = len(read_strokes(panel.trace_path)) + 1
         if how == "close-box":
             session.server.close_request(panel.main)
         else:
             panel.press_keys("ctrl+q")
+        panel.thaw()
         check_equal(panel.wait_for_exit(), 0, f"exit status after {how} during a walk")
         writes = [line.split() for line in open(panel.trace_path).read().splitlines()]
         check_equal(len(writes) % 6, 0, f"writes in the trace after {how} (whole strokes only)")
         check_equal(writes[-1][2], "0xff", f"the last byte after {how}")
         sent = read_strokes(panel.trace_path)
-        check(len(sent) < len(CHANNEL_WALK), f"the walk went on after {how}: {len(sent)} strokes")
+        check_equal(len(sent), under_way, f"strokes sent, the one under way at {how} the last")
         check_equal([hex(s.code) for s in sent], [hex(c) for c in CHANNEL_WALK[:len(sent)]], f"strokes before {how}")
         check_equal(panel.output()[panel.output_seen:], "", f"output after {how} (no way back)")
         check_equal(panel.errors(), "", "standard error")
@@ -891,7 +930,8 @@ def scenario_lost_port(session):
     panel.strokes_seen = 0
     panel.expect_strokes(codes("ENTER"), "the click after the port was lost")
     panel.expect_output("ENTER\n", "the click after the port was lost")
-    wait_until(lambda: server.rgb_image(panel.main) == idle, "the mark to go once the port opened again")
+    wait_until(lambda: server.rgb_image(panel.main)[MENU_HEIGHT:] == idle[MENU_HEIGHT:],
+               "the mark to go once the port opened again")
     server.close_request(panel.main)
     check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
     panel.expect_nothing_more("closing the main window")

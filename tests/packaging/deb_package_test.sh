@@ -25,13 +25,31 @@ depended() { field "$1" Depends | tr ',' '\n' | awk '{print $1}'; }
 # Files and links in a package, directories left out, without the leading ./usr/.
 contents() { dpkg-deb -c "$scratch/${1}_${version}_$arch.deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||'; }
 
-# package | the files of its own besides its documentation | a library it must depend on
+# The package that holds a shared library on this machine, which is the one
+# dpkg-shlibdeps puts in Depends: its name differs between releases (libfltk1.3
+# on Debian 12, libfltk1.3t64 on Debian 13).
+library_package() {
+    dpkg-query -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$1" 2>/dev/null | sed -n '1s/[:,].*//p'
+}
+
+# debian/rules adds a lintian override where appstreamcli warns that the
+# metadata names no homepage (Debian 13 on): the project has none yet.
+lintian_override() {
+    if { appstreamcli validate --no-net "$source/data/invalid.keysend.$1.metainfo.xml" || true; } \
+           | grep -q '^W: [^ ]*: url-homepage-missing$'; then
+        echo "share/lintian/overrides/$1"
+    fi
+}
+
+# package | the files of its own besides its documentation | a shared library it must depend on
 cases=(
-    "keysend|console_files|libstdc++6"
-    "keypanel|window_files|libfltk1.3"
+    "keysend|console_files|libstdc++.so.6"
+    "keypanel|window_files|libfltk.so.1.3"
 )
 for case in "${cases[@]}"; do
-    IFS='|' read -r package files library <<<"$case"
+    IFS='|' read -r package files soname <<<"$case"
+    library=$(library_package "$soname")
+    [ -n "$library" ] || fail "no installed package holds $soname"
     [ -f "$scratch/${package}_${version}_$arch.deb" ] \
         || fail "no ${package}_${version}_$arch.deb (is debian/changelog at version $version?): $(ls "$scratch")"
     [ "$(field "$package" Package)" = "$package" ] || fail "Package is $(field "$package" Package)"
@@ -43,7 +61,8 @@ for case in "${cases[@]}"; do
 
     owners=$(dpkg-deb -c "$scratch/${package}_${version}_$arch.deb" | awk '{print $2}' | sort -u)
     [ "$owners" = root/root ] || fail "$package has files owned by $owners"
-    expected=$({ $files; printf '%s\n' "share/doc/$package/changelog.gz" "share/doc/$package/copyright"; } | sort)
+    expected=$({ $files; lintian_override "$package"
+                 printf '%s\n' "share/doc/$package/changelog.gz" "share/doc/$package/copyright"; } | sort)
     [ "$(contents "$package" | sort)" = "$expected" ] \
         || fail "$package contents differ (< expected, > found): $(diff <(echo "$expected") <(contents "$package" | sort))"
     dpkg-deb -x "$scratch/${package}_${version}_$arch.deb" "$scratch/root"
@@ -60,8 +79,9 @@ for program in keysend keysend-sim; do
         || fail "$program is linked to graphical libraries"
 done
 
-# The documentation was checked above; below it the tree is as cmake --install makes it.
-rm -r "$scratch/root/usr/share/doc"
+# The documentation and the lintian overrides were checked above; below them
+# the tree is as cmake --install makes it.
+rm -rf "$scratch/root/usr/share/doc" "$scratch/root/usr/share/lintian"
 check_tree "$scratch/root/usr" 1
 check_programs "$scratch/root/usr" "$built_bin"
 check_manual_pages "$scratch/root/usr"

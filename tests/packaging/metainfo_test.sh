@@ -7,8 +7,14 @@ set -euo pipefail
 source=$1
 . "$(dirname "$0")/lib.sh"
 
+# The project has no homepage yet, so the metadata names none. appstreamcli 1.0
+# (Debian 13) warns about that and fails; older ones (Debian 12) do not.
+# Any other warning or error fails the test.
+homepage_missing='^W: [^ ]*: url-homepage-missing$'
 for metainfo in "$source"/data/*.metainfo.xml; do
-    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects ${metainfo##*/}"
+    report=$(appstreamcli validate --no-net "$metainfo" 2>&1) && continue
+    grep -qE "$homepage_missing" <<<"$report" && ! grep -E '^[EW]: ' <<<"$report" | grep -qvE "$homepage_missing" \
+        || fail "appstreamcli rejects ${metainfo##*/}: $report"
 done
 
 # A rule names one vendor and one or more products, as in 6001|6010.

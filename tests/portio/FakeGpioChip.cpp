@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <sys/ioctl.h>
 // After sys/ioctl.h, whose _IO macros it uses.
 #include <linux/gpio.h>

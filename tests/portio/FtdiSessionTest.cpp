@@ -12,14 +12,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <pthread.h>
+#include <string>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
-#include <ostream>
-#include <string>
 #include <vector>
 
 namespace {
