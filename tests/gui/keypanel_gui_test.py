@@ -198,8 +198,8 @@ class XServer:
                 if attributes.map_state == X.IsViewable and bool(attributes.override_redirect) == override_redirect:
                     geometry = child.get_geometry()
                     found.append((child.id, geometry.x, geometry.y, geometry.width, geometry.height))
-            except xerror.BadWindow:
-                pass   # gone while we looked
+            except (xerror.BadWindow, xerror.BadDrawable):
+                pass   # gone while we looked (geometry asks for a drawable, so its error differs)
         return found
 
     def close_request(self, wid):
