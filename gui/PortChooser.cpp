@@ -119,7 +119,9 @@ void PortChooser::showMessage(const std::string& text)
 
 std::string PortChooser::useAndSave(const std::string& spec)
 {
-    const std::string problem = portStatus().switchTo(spec);
+    std::string problem = unsavablePortProblem(spec);
+    if (problem.empty())
+        problem = portStatus().switchTo(spec);
     if (!problem.empty())
         return problem + "\nThe port was not saved.";
     const std::string saveProblem = savePortSetting(userSettingsPath(), spec);

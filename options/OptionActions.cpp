@@ -53,10 +53,13 @@ void printPorts(const PortChoice& choice)
 }
 
 // Proves the port by opening it and leaving its lines idle, then saves it in
-// the user's settings file. A port that does not open is not saved.
+// the user's settings file. A port that does not open is not saved; a name
+// that could not be saved is refused before the port is opened.
 int savePort(const std::string& spec, const std::string& programName)
 {
-    const std::string problem = choosePort(spec);
+    std::string problem = choosePort(spec);
+    if (problem.empty())
+        problem = unsavablePortProblem(spec);
     if (!problem.empty()) {
         reportUsageError(programName, "--save-port: " + problem);
         return exitUsage;

@@ -98,11 +98,19 @@ std::string withPortSetting(const std::string& text, const std::string& spec)
     return result;
 }
 
-std::string savePortSetting(const std::string& path, const std::string& spec)
+std::string unsavablePortProblem(const std::string& spec)
 {
     // A line break would make a second line of the file.
     if (spec.find_first_of("\r\n") != std::string::npos)
         return "a port name with a line break cannot be saved";
+    return {};
+}
+
+std::string savePortSetting(const std::string& path, const std::string& spec)
+{
+    const std::string unsavable = unsavablePortProblem(spec);
+    if (!unsavable.empty())
+        return unsavable;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code created;
     std::filesystem::create_directories(folder, created);

@@ -7,6 +7,11 @@
 // included, stays as it was. An empty text becomes a new file.
 std::string withPortSetting(const std::string& text, const std::string& spec);
 
+// Why spec cannot stand as the port line of a settings file, empty when it
+// can: asked before the port is tried, so that nothing is opened for a name
+// that could not be saved anyway.
+std::string unsavablePortProblem(const std::string& spec);
+
 // Writes spec as the port of the settings file at path, creating its folder.
 // The new text goes to a temporary file in the same folder that is then
 // renamed over the old one, so readers see the old file or the new one, never

@@ -209,13 +209,24 @@ TEST(SavePort, PortThatDoesNotOpenIsNotSaved)
     EXPECT_FALSE(std::filesystem::exists(places.configHome()));
 }
 
+// A name that is no port, or one that a settings file could not hold, is
+// refused before the port is opened: nothing written, nothing saved.
 TEST(SavePort, MalformedPortIsAUsageError)
 {
-    SettingsPlaces places;
-    const ProgramResult result = places.run(keysendSim, {"--save-port", "lpt1"});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.errors, "keysend-sim: --save-port: " + unknownPort + " (see keysend-sim --help)\n");
-    EXPECT_FALSE(std::filesystem::exists(places.configHome()));
+    const std::pair<std::string, std::string> cases[] = {
+        {"lpt1", unknownPort},
+        {"ftdi:s:0403:6014:AB\rC", "a port name with a line break cannot be saved"},
+    };
+    for (const auto& [spec, problem] : cases) {
+        SettingsPlaces places;
+        ScratchDirectory traces;
+        const ProgramResult result =
+            places.run(keysendSim, {"--save-port", spec}, {{"PMC10_SIM_TRACE", traces.path("t")}});
+        EXPECT_EQ(result.status, 2) << spec;
+        EXPECT_EQ(result.errors, "keysend-sim: --save-port: " + problem + " (see keysend-sim --help)\n");
+        EXPECT_FALSE(std::filesystem::exists(traces.path("t"))) << spec << ": the port was opened";
+        EXPECT_FALSE(std::filesystem::exists(places.configHome())) << spec;
+    }
 }
 
 // Each save replaces the whole file at once: whichever comes last, the file
