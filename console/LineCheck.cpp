@@ -1,6 +1,7 @@
 #include "LineCheck.h"
 
 #include "Pmc10.h"
+#include "Request.h"
 #include "Script.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
@@ -14,11 +15,6 @@ std::string upperCase(std::string word)
 {
     toUpperCase(word);
     return word;
-}
-
-bool isRecordPrefix(const std::string& upperWord)
-{
-    return upperWord == "R" || upperWord == "RD";
 }
 
 // A script gives a number whole: "12abc", which the command line reads as 12,
@@ -60,10 +56,10 @@ std::vector<std::string> problemsWithLine(const std::vector<std::string>& words,
         return problemsWithSpecialLine(*special, words, inputHoldsScript);
 
     std::vector<std::string> problems;
-    const std::size_t firstSent = isRecordPrefix(upperCase(words.front())) ? 1 : 0;
+    const std::size_t firstSent = isRecordWord(upperCase(words.front())) ? 1 : 0;
     for (std::size_t i = firstSent; i < words.size(); ++i) {
         const std::string word = upperCase(words[i]);
-        if (isRecordPrefix(word) || findSpecialWord(word))
+        if (isRecordWord(word) || findSpecialWord(word))
             problems.push_back(words[i] + " must be the first word of its line");
         else if (!Pmc10::knowsWord(word))
             problems.push_back("unknown command: <" + word + ">");

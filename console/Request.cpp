@@ -17,7 +17,7 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
         return exitNoPort;
 
     std::vector<std::string> words = commandLine.arguments();
-    const bool record = firstWord == "R" || firstWord == "RD";
+    const bool record = isRecordWord(firstWord);
     const bool display = firstWord == "RD";
     if (record)
         words.erase(words.begin());
@@ -34,6 +34,11 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 }
 
 } // namespace
+
+bool isRecordWord(const std::string& upperWord)
+{
+    return upperWord == "R" || upperWord == "RD";
+}
 
 int carryOut(const CommandLine& request)
 {

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 namespace {
 

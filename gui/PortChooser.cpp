@@ -3,6 +3,7 @@
 #include "ActionQueue.h"
 #include "PortAccess.h"
 #include "PortSetting.h"
+#include "SettingsFile.h"
 #include "PortStatus.h"
 #include "SettingsPaths.h"
 
@@ -31,14 +32,6 @@ constexpr int offsetBelowPortDialog = 230;
 std::string specOf(const std::string& line)
 {
     return line.substr(0, line.find("  "));
-}
-
-std::string trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
@@ -92,6 +85,7 @@ void PortChooser::portPicked()
 // Never inside a walk: the port changes when the walk under way is over.
 void PortChooser::okClicked()
 {
+    // As the settings file will read it back.
     const std::string spec = trimmed(portName->value());
     if (spec.empty()) {
         showMessage("Pick a port in the list, or type its name.");

@@ -72,18 +72,23 @@ void PortStatus::reportIfLost()
            "\nThe next key, or Reopen port, opens the port again.");
 }
 
+bool PortStatus::reopened(Pmc10& device)
+{
+    lossReported = false;
+    const bool opened = device.reopenPort();
+    if (opened && view)
+        view->hideProblem();
+    Fl::redraw();
+    if (!opened)
+        errors << programName << ": " << device.portFailureReason() << std::endl;
+    return opened;
+}
+
 void PortStatus::reopen()
 {
     Pmc10& device = *Pmc10::instance();
-    lossReported = false;
-    if (device.reopenPort()) {
-        if (view)
-            view->hideProblem();
-        Fl::redraw();
-        return;
-    }
-    errors << programName << ": " << device.portFailureReason() << std::endl;
-    show(notOpenedText(device));
+    if (!reopened(device))
+        show(notOpenedText(device));
 }
 
 std::string PortStatus::switchTo(const std::string& spec)
@@ -92,14 +97,8 @@ std::string PortStatus::switchTo(const std::string& spec)
     if (!problem.empty())
         return problem;
     Pmc10& device = *Pmc10::instance();
-    lossReported = false;
-    const bool opened = device.reopenPort();
-    if (opened && view)
-        view->hideProblem();
-    Fl::redraw();
-    if (opened)
+    if (reopened(device))
         return {};
-    errors << programName << ": " << device.portFailureReason() << std::endl;
     return programName + ": " + device.portFailureReason();
 }
 

@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+class Pmc10;
+
 // Where the reason is shown when the port cannot be used: the port dialog in
 // the program, a recorder in the tests.
 class PortProblemView {
@@ -39,6 +41,9 @@ public:
 
 private:
     void show(const std::string& text);
+    // Opens the port chosen in place of the one in use; a failure goes to
+    // standard error. Whether it works.
+    bool reopened(Pmc10& device);
 
     std::ostream& errors;
     PortProblemView* view = nullptr;

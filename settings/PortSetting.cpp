@@ -26,31 +26,6 @@ std::string systemError(const std::string& what, const std::string& path, int er
     return "cannot " + what + " " + path + ": " + std::strerror(error);
 }
 
-// The old text, empty when there is no file yet; false when it cannot be read,
-// as a file we cannot read must not be replaced by one without its lines.
-bool readOldText(const std::string& path, std::string& text, int& error)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return error == ENOENT;
-    }
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(fd, buffer, sizeof buffer)) != 0) {
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            error = errno;
-            close(fd);
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(fd);
-    return true;
-}
-
 // A new file gets the usual mode for the user's files; an old one keeps its own.
 mode_t modeFor(const std::string& path)
 {
@@ -117,9 +92,11 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     if (created)
         return systemError("create the folder", folder.string(), created.value());
 
+    // The old text, empty when there is no file yet. A file that cannot be
+    // read must not be replaced by one without its lines.
     std::string text;
     int error = 0;
-    if (!readOldText(path, text, error))
+    if (!readWholeFile(path, text, error) && error != ENOENT)
         return systemError("read", path, error) + "; nothing was saved";
 
     std::string temporary = path + ".XXXXXX";

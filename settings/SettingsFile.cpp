@@ -10,6 +10,8 @@ namespace {
 
 const char* const blanks = " \t\r";
 
+} // namespace
+
 std::string trimmed(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(blanks);
@@ -18,7 +20,27 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-} // namespace
+bool readWholeFile(const std::string& path, std::string& text, int& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    char buffer[4096];
+    error = 0;
+    while (error == 0) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count > 0)
+            text.append(buffer, static_cast<std::size_t>(count));
+        else if (count == 0)
+            break;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    close(fd);
+    return error == 0;
+}
 
 std::optional<SettingLine> splitSettingLine(const std::string& line)
 {
@@ -55,25 +77,12 @@ Settings parseSettings(const std::string& text, const std::string& path)
 
 Settings readSettings(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    // A file or folder that is not there holds no settings.
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-        return {};
     std::string text;
-    int error = fd < 0 ? errno : 0;
-    char buffer[4096];
-    while (error == 0) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count > 0)
-            text.append(buffer, static_cast<std::size_t>(count));
-        else if (count == 0)
-            break;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (fd >= 0)
-        close(fd);
-    if (error != 0)
-        return {std::nullopt, {"cannot read " + path + ": " + std::strerror(error) + "; it is ignored"}};
-    return parseSettings(text, path);
+    int error = 0;
+    if (readWholeFile(path, text, error))
+        return parseSettings(text, path);
+    // A file or folder that is not there holds no settings.
+    if (error == ENOENT || error == ENOTDIR)
+        return {};
+    return {std::nullopt, {"cannot read " + path + ": " + std::strerror(error) + "; it is ignored"}};
 }
