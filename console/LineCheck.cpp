@@ -1,10 +1,10 @@
 #include "LineCheck.h"
 
-#include "Pmc10.h"
 #include "Request.h"
 #include "Script.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
+#include "Vocabulary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,7 +61,7 @@ std::vector<std::string> problemsWithLine(const std::vector<std::string>& words,
         const std::string word = upperCase(words[i]);
         if (isRecordWord(word) || findSpecialWord(word))
             problems.push_back(words[i] + " must be the first word of its line");
-        else if (!Pmc10::knowsWord(word))
+        else if (!vocabulary::knowsWord(word))
             problems.push_back("unknown command: <" + word + ">");
     }
     return problems;

@@ -112,7 +112,6 @@ int runScript(const std::string& programName, const std::string& path, bool verb
         return exitUsage;
     }
 
-    Pmc10::instance(); // fills the tables the check looks words up in
     if (!checkScript(scriptName, lines, fromInput))
         return exitUsage;
     return runLines(process, scriptName, lines, verbose);

@@ -2,6 +2,7 @@
 
 #include "PortAccess.h"
 #include "TextHelpers.h"
+#include "Vocabulary.h"
 
 #include <iostream>
 #include <sstream>
@@ -23,13 +24,10 @@ Pmc10* Pmc10::instance()
 
 Pmc10::Pmc10()
     : portReady(false)
-    , keyDelay(0)
+    , keyDelay(defaultKeyDelay)
+    , port(std::make_unique<ParallelPort>())
 {
-    port = std::make_unique<ParallelPort>();
     portReady = port->isReady();
-    fillKeyCodes();
-    fillCompoundCommands();
-    setKeyDelay(defaultKeyDelay);
 }
 
 Pmc10::~Pmc10() = default;
@@ -70,6 +68,11 @@ void Pmc10::stop()
     stopped = true;
 }
 
+void Pmc10::resume()
+{
+    stopped = false;
+}
+
 bool Pmc10::isHalted() const
 {
     return stopped || port->isLost();
@@ -82,7 +85,7 @@ void Pmc10::setKeyDelay(std::int32_t milliseconds)
 
 void Pmc10::releaseKeys()
 {
-    port->write(idleCode);
+    port->write(idleByte);
 }
 
 // Once the port is lost, nothing is pressed and nothing waited for: the run
@@ -91,7 +94,7 @@ void Pmc10::pressKey(std::int32_t code)
 {
     if (port->isLost())
         return;
-    const bool holdsKey = keyObserver && code != idleCode;
+    const bool holdsKey = keyObserver && code != idleByte;
     releaseKeys();
     if (holdsKey)
         keyObserver->keyPressed(code);
@@ -109,7 +112,7 @@ void Pmc10::sendKey(std::int32_t code)
     if (stopped)
         return;
     pressKey(code);
-    pressKey(idleCode);
+    pressKey(idleByte);
 }
 
 void Pmc10::sendCommand(std::string word, bool record)
@@ -117,7 +120,7 @@ void Pmc10::sendCommand(std::string word, bool record)
     if (isHalted())
         return;
     toUpperCase(word);
-    const std::int32_t code = codeForWord(word);
+    const std::int32_t code = vocabulary::codeForWord(word);
     if (code != 0) {
         if (keyObserver)
             keyObserver->wordSent(word);
@@ -127,7 +130,7 @@ void Pmc10::sendCommand(std::string word, bool record)
         return;
     }
 
-    const std::string expansion = getCompoundCommand(word);
+    const std::string expansion = vocabulary::expansionOf(word);
     if (expansion.empty()) {
         std::cerr << "WARNING: unknown command: <" << word << ">" << std::endl;
         return;
@@ -166,28 +169,4 @@ void Pmc10::returnToPerformanceMode()
     for (const std::string& word : returnPath)
         sendCommand(word, false);
     returnPath.clear();
-}
-
-bool Pmc10::knowsWord(std::string word)
-{
-    toUpperCase(word);
-    return codeForWord(word) != 0 || !getCompoundCommand(word).empty();
-}
-
-std::int32_t Pmc10::codeForWord(const std::string& word)
-{
-    const bool isHexByte = word.size() > 2 && word.compare(0, 2, "0X") == 0;
-    return isHexByte ? hexToInt(word) : lookupKeyCode(word);
-}
-
-std::int32_t Pmc10::lookupKeyCode(const std::string& word)
-{
-    const auto entry = keyCodes.find(word);
-    return entry == keyCodes.end() ? 0 : entry->second;
-}
-
-std::string Pmc10::getCompoundCommand(const std::string& word)
-{
-    const auto entry = compoundCommands.find(word);
-    return entry == compoundCommands.end() ? std::string() : entry->second;
 }

@@ -5,16 +5,14 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 
 // The PMC10 as seen through its remote socket: presses its keys, understands
-// the command words, and remembers the way back to performance mode.
-// There is one per program, reached through instance().
+// the command words, and remembers the way back to performance mode. It opens
+// the port when it is made and gives it back when it goes.
 class Pmc10 {
 public:
-    static constexpr std::int32_t idleCode = 0xFF;
     static constexpr std::int32_t defaultKeyDelay = 15;      // milliseconds
     static constexpr int returnPause = 500;                  // milliseconds
     static constexpr std::int32_t lowestChannel = 1;
@@ -22,6 +20,11 @@ public:
     static constexpr std::int32_t lowestPedal = 1;
     static constexpr std::int32_t highestPedal = 2;
 
+    // Opens the port chosen in the port-access layer.
+    Pmc10();
+
+    // The program's device, made at first use and kept until the process ends,
+    // for the code that reaches the device from anywhere.
     static Pmc10* instance();
 
     bool isPortReady() const;
@@ -39,14 +42,9 @@ public:
     // One observer at a time; nullptr for none. Not owned.
     void setKeyObserver(KeyObserver* observer);
     // Ends the walk under way after the key stroke it is in: no stroke starts
-    // afterwards, for the rest of the process. For a program that is closing.
+    // afterwards until resume().
     void stop();
-
-    // The code of a key word such as "MENU", or 0 for a word that is no key.
-    static std::int32_t lookupKeyCode(const std::string& word);
-    // Whether sendCommand would send the word (in any letter case) rather
-    // than warn about it. The tables are filled when the device is built.
-    static bool knowsWord(std::string word);
+    void resume();
 
     void setKeyDelay(std::int32_t milliseconds);
     void releaseKeys();
@@ -57,7 +55,6 @@ public:
     void printReturnPath() const;
     void returnToPerformanceMode();
 
-    void listCommands() const;
     void setPmc10Channel(std::int32_t channel);
     void startCalibratePedal(std::int32_t pedal);
     void endCalibratePedal(std::int32_t pedal);
@@ -68,12 +65,6 @@ public:
     Pmc10& operator=(const Pmc10&) = delete;
 
 private:
-    Pmc10();
-
-    static std::int32_t codeForWord(const std::string& word);
-    static std::string getCompoundCommand(const std::string& word);
-    static void fillKeyCodes();
-    static void fillCompoundCommands();
     static bool isValidPedal(std::int32_t pedal);
 
     void recordWayBack(std::int32_t code);
@@ -87,7 +78,4 @@ private:
     std::list<std::string> returnPath;
     KeyObserver* keyObserver = nullptr;
     bool stopped = false;
-
-    static std::map<std::string, std::int32_t> keyCodes;
-    static std::map<std::string, std::string> compoundCommands;
 };

@@ -2,32 +2,7 @@
 
 #include "TextHelpers.h"
 
-#include <iomanip>
 #include <iostream>
-
-namespace {
-
-constexpr int listingWordWidth = 20;
-
-void printListingWord(const std::string& word)
-{
-    std::cout << "  " << std::left << std::setw(listingWordWidth) << word << std::right;
-}
-
-} // namespace
-
-void Pmc10::listCommands() const
-{
-    for (const auto& [word, code] : keyCodes) {
-        printListingWord(word);
-        std::cout << " -> 0x" << std::hex << code << std::dec << std::endl;
-    }
-    std::cout << std::endl << "  Compound commands" << std::endl;
-    for (const auto& [word, expansion] : compoundCommands) {
-        printListingWord(word);
-        std::cout << " -> " << expansion << std::endl;
-    }
-}
 
 void Pmc10::setPmc10Channel(std::int32_t channel)
 {

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "DataLines.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The byte that presses no key: every data line high.
-constexpr std::uint8_t idleByte = 0xFF;
-
-// The bits of a byte that are wired to the cable: D0 to D3.
-constexpr std::uint8_t keyLines = 0x0F;
 
 // A port that a kind found on this machine: the SPEC that names it for --port,
 // and what identifies it to the user.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataLines.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
