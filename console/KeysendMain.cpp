@@ -6,7 +6,6 @@
 #include "HelpTexts.h"
 #include "KeyNaming.h"
 #include "OptionActions.h"
-#include "Pmc10.h"
 #include "Request.h"
 #include "ScriptRun.h"
 
@@ -20,6 +19,7 @@ int runKeysend(int argc, char* argv[])
         parseOptions(processArguments.arguments(), std::getenv(portVariable), true);
     if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
         return *status;
+    RunDevice runDevice;
     if (options.scriptPath)
         return runScript(processArguments.programName(), *options.scriptPath, options.verbose);
 
@@ -30,6 +30,6 @@ int runKeysend(int argc, char* argv[])
     }
     std::optional<KeyNaming> keyNaming;
     if (options.verbose)
-        keyNaming.emplace(*Pmc10::instance());
+        keyNaming.emplace(runDevice.device());
     return checkedExitStatus(commandLine, carryOut(commandLine));
 }
