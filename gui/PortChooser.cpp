@@ -28,12 +28,6 @@ constexpr int buttonTop = dialogHeight - margin - buttonHeight;
 constexpr int gapToMainWindow = 20;
 constexpr int offsetBelowPortDialog = 230;
 
-// A listing line starts with the port's name, then two blanks and its details.
-std::string specOf(const std::string& line)
-{
-    return line.substr(0, line.find("  "));
-}
-
 } // namespace
 
 PortChooser::PortChooser()
@@ -68,10 +62,10 @@ void PortChooser::open(const Fl_Window& mainWindow)
 void PortChooser::listPortsFound()
 {
     std::string whereToLook;
-    const std::vector<std::string> found = listPorts(whereToLook);
+    found = listPorts(whereToLook);
     ports->clear();
-    for (const std::string& line : found)
-        ports->add(line.c_str());
+    for (const FoundPort& port : found)
+        ports->add(listingLine(port).c_str());
     showMessage(whereToLook);
 }
 
@@ -79,7 +73,7 @@ void PortChooser::portPicked()
 {
     const int line = ports->value();
     if (line > 0)
-        portName->value(specOf(ports->text(line)).c_str());
+        portName->value(found[static_cast<std::size_t>(line - 1)].spec.c_str());
 }
 
 // Never inside a walk: the port changes when the walk under way is over.

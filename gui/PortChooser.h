@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallbackHolder.h"
+#include "FoundPort.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -10,6 +11,7 @@
 #include <FL/Fl_Window.H>
 
 #include <string>
+#include <vector>
 
 // Lets the user pick one of the ports found, or type any port name. OK opens
 // the port and, once it works, saves it in the user's settings file; a port
@@ -31,6 +33,7 @@ private:
     void cancelClicked();
     void showMessage(const std::string& text);
 
+    std::vector<FoundPort> found; // in the order of the list's lines
     Fl_Hold_Browser* ports;
     Fl_Input* portName;
     Fl_Box* message;

@@ -41,9 +41,9 @@ void printPorts(const PortChoice& choice)
 {
     std::string whereToLook;
     bool marked = false;
-    for (const std::string& line : listPorts(whereToLook)) {
-        const bool used = !choice.spec.empty() && line.compare(0, choice.spec.size() + 2, choice.spec + "  ") == 0;
-        std::cout << line << (used ? usedMark(choice) : std::string()) << std::endl;
+    for (const FoundPort& port : listPorts(whereToLook)) {
+        const bool used = !choice.spec.empty() && port.spec == choice.spec;
+        std::cout << listingLine(port) << (used ? usedMark(choice) : std::string()) << std::endl;
         marked = marked || used;
     }
     if (!marked)
