@@ -3,6 +3,7 @@
 #include "KeyObserver.h"
 #include "ParallelPort.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -77,5 +78,5 @@ private:
     std::unique_ptr<ParallelPort> port;
     std::list<std::string> returnPath;
     KeyObserver* keyObserver = nullptr;
-    bool stopped = false;
+    std::atomic<bool> stopped{false}; // asked from another thread
 };
