@@ -1,8 +1,10 @@
 #include "FrontPanel.h"
 
 #include "MainMenu.h"
+#include "OptionActions.h"
 #include "PanelPicture.xpm"
 #include "Pmc10.h"
+#include "PortState.h"
 #include "Vocabulary.h"
 #include "Walks.h"
 
@@ -74,7 +76,7 @@ void reportPortStatus(const Pmc10& device)
         std::cout << "WinIo initialization ok." << std::endl;
         return;
     }
-    std::cout << "Error during initialization of WinIo." << std::endl;
+    std::cout << portNotOpenedLine << std::endl;
     std::cerr << "keypanel: " << device.portFailureReason() << std::endl;
 }
 
@@ -177,10 +179,7 @@ void FrontPanel::drawPortName() const
 
 const char* FrontPanel::portMark()
 {
-    const Pmc10& device = *Pmc10::instance();
-    if (!device.isPortReady())
-        return "NO PORT";
-    return device.isPortLost() ? "PORT LOST" : nullptr;
+    return portStateOf(*Pmc10::instance()).markText();
 }
 
 void FrontPanel::lightKey(std::int32_t code)

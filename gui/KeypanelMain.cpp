@@ -20,17 +20,11 @@ void printHelp(const std::string& programName)
     std::cout << "  Exit status: 0 when the window is closed, 2 usage error." << std::endl;
 }
 
-std::string baseName(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 int runKeypanel(int argc, char* argv[])
 {
-    const std::string programName = baseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
+    const std::string programName = programBaseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), false);
     if (options.action == ProgramOptions::Action::Run && !options.words.empty()) {

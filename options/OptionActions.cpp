@@ -68,7 +68,7 @@ int savePort(const std::string& spec, const std::string& programName)
     const std::string failure = portAccessFailure();
     ShutdownWinIo();
     if (!works) {
-        std::cerr << "Error during initialization of WinIo." << std::endl;
+        std::cerr << portNotOpenedLine << std::endl;
         std::cerr << programName << ": " << failure << "; the port was not saved" << std::endl;
         return exitNoPort;
     }
@@ -114,6 +114,12 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
                      "  " << portVariable << " and the settings files, and saves a port, but does\n"
                      "  not use them.\n";
     std::cout << std::flush;
+}
+
+std::string programBaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,

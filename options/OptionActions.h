@@ -9,6 +9,13 @@
 // a program that shows the port's state itself, no port until another is chosen.
 enum class SettingsPortProblem { isUsageError, leavesNoPort };
 
+// The line that starts every report of a port that did not open.
+constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.";
+
+// The program's name as its messages start with it: the path it was run by,
+// without the folders.
+std::string programBaseName(const std::string& path);
+
 // Carries out what the options ask for before a program's own work: --help,
 // --version, --list-ports, --save-port, usage errors, and choosing the port.
 // Returns the exit status when the program is done, or nothing when it goes on
