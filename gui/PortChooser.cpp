@@ -5,7 +5,6 @@
 #include "PortSetting.h"
 #include "SettingsFile.h"
 #include "PortStatus.h"
-#include "SettingsPaths.h"
 
 #include <FL/Enumerations.H>
 
@@ -107,14 +106,16 @@ void PortChooser::showMessage(const std::string& text)
 
 std::string PortChooser::useAndSave(const std::string& spec)
 {
-    std::string problem = unsavablePortProblem(spec);
-    if (problem.empty())
-        problem = portStatus().switchTo(spec);
-    if (!problem.empty())
-        return problem + "\nThe port was not saved.";
-    const std::string saveProblem = savePortSetting(userSettingsPath(), spec);
-    if (!saveProblem.empty())
-        return "The port works now, but it was not saved: " + saveProblem;
+    const PortUseAndSave outcome = useAndSavePort(spec, [&spec] { return portStatus().switchTo(spec); });
+    switch (outcome.step) {
+    case PortUseAndSave::Step::unsavable:
+    case PortUseAndSave::Step::portFails:
+        return outcome.problem + "\nThe port was not saved.";
+    case PortUseAndSave::Step::notSaved:
+        return "The port works now, but it was not saved: " + outcome.problem;
+    case PortUseAndSave::Step::saved:
+        break;
+    }
     return {};
 }
 

@@ -5,7 +5,6 @@
 #include "PortAccess.h"
 #include "PortChoice.h"
 #include "PortSetting.h"
-#include "SettingsPaths.h"
 #include "Version.h"
 
 #include <iostream>
@@ -57,28 +56,32 @@ void printPorts(const PortChoice& choice)
 // that could not be saved is refused before the port is opened.
 int savePort(const std::string& spec, const std::string& programName)
 {
-    std::string problem = choosePort(spec);
-    if (problem.empty())
-        problem = unsavablePortProblem(spec);
+    const std::string problem = choosePort(spec);
     if (!problem.empty()) {
         reportUsageError(programName, "--save-port: " + problem);
         return exitUsage;
     }
-    const bool works = InitializeWinIo() && SetPortVal(dataRegisterAddress, idleByte, 1);
-    const std::string failure = portAccessFailure();
-    ShutdownWinIo();
-    if (!works) {
+    const PortUseAndSave outcome = useAndSavePort(spec, [] {
+        const bool works = InitializeWinIo() && SetPortVal(dataRegisterAddress, idleByte, 1);
+        const std::string failure = works ? std::string() : portAccessFailure();
+        ShutdownWinIo();
+        return failure;
+    });
+    switch (outcome.step) {
+    case PortUseAndSave::Step::unsavable:
+        reportUsageError(programName, "--save-port: " + outcome.problem);
+        return exitUsage;
+    case PortUseAndSave::Step::portFails:
         std::cerr << portNotOpenedLine << std::endl;
-        std::cerr << programName << ": " << failure << "; the port was not saved" << std::endl;
+        std::cerr << programName << ": " << outcome.problem << "; the port was not saved" << std::endl;
         return exitNoPort;
-    }
-    const std::string path = userSettingsPath();
-    const std::string saveProblem = savePortSetting(path, spec);
-    if (!saveProblem.empty()) {
-        std::cerr << programName << ": " << saveProblem << std::endl;
+    case PortUseAndSave::Step::notSaved:
+        std::cerr << programName << ": " << outcome.problem << std::endl;
         return exitNoPort;
+    case PortUseAndSave::Step::saved:
+        break;
     }
-    std::cout << "saved port " << spec << " in " << path << std::endl;
+    std::cout << "saved port " << spec << " in " << outcome.path << std::endl;
     if (portIsSimulated())
         std::cout << programName << " itself uses the simulated port in its place" << std::endl;
     return exitDone;

@@ -1,6 +1,7 @@
 #include "PortSetting.h"
 
 #include "SettingsFile.h"
+#include "SettingsPaths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -114,4 +115,19 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
         return {};
     unlink(temporary.c_str());
     return systemError("write", path, error);
+}
+
+PortUseAndSave useAndSavePort(const std::string& spec, const std::function<std::string()>& usePort)
+{
+    const std::string path = userSettingsPath();
+    std::string problem = unsavablePortProblem(spec);
+    if (!problem.empty())
+        return {PortUseAndSave::Step::unsavable, problem, path};
+    problem = usePort();
+    if (!problem.empty())
+        return {PortUseAndSave::Step::portFails, problem, path};
+    problem = savePortSetting(path, spec);
+    if (!problem.empty())
+        return {PortUseAndSave::Step::notSaved, problem, path};
+    return {PortUseAndSave::Step::saved, {}, path};
 }
