@@ -1,5 +1,6 @@
 #include "SpecialWords.h"
 
+#include "ConsoleCalibration.h"
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
@@ -55,7 +56,10 @@ int pmcChannel(const CommandLine& commandLine)
 int calibratePedal(const CommandLine& commandLine)
 {
     return withNumberOnDevice(commandLine, pedalNumber,
-                              [](Pmc10& device, std::int32_t pedal) { device.calibratePedal(pedal); });
+                              [](Pmc10& device, std::int32_t pedal) {
+                                  ConsoleCalibration dialogue(std::cin, std::cout);
+                                  device.calibratePedal(pedal, dialogue);
+                              });
 }
 
 int startCalibratePedal(const CommandLine& commandLine)

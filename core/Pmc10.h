@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CalibrationDialogue.h"
 #include "KeyObserver.h"
 #include "ParallelPort.h"
 
@@ -20,6 +21,9 @@ public:
     static constexpr std::int32_t highestChannel = 16;
     static constexpr std::int32_t lowestPedal = 1;
     static constexpr std::int32_t highestPedal = 2;
+    // The positions a pedal calibration stores, in order.
+    static constexpr const char* calibrationPositions[] = {"down", "up"};
+    static constexpr int calibrationPositionCount = 2;
 
     // Opens the port chosen in the port-access layer.
     Pmc10();
@@ -59,7 +63,11 @@ public:
     void setPmc10Channel(std::int32_t channel);
     void startCalibratePedal(std::int32_t pedal);
     void endCalibratePedal(std::int32_t pedal);
-    void calibratePedal(std::int32_t pedal);
+    // Stores the position the pedal is at, on its calibration page; after the
+    // last one, walks back from the page.
+    void storePedalPosition(std::int32_t pedal, bool last);
+    // The whole calibration, asking dialogue for each position.
+    void calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue);
 
     ~Pmc10();
     Pmc10(const Pmc10&) = delete;
@@ -69,7 +77,6 @@ private:
     static bool isValidPedal(std::int32_t pedal);
 
     void recordWayBack(std::int32_t code);
-    void awaitWord(std::int32_t pedal, const char* position);
     // A lost port or a stop: nothing more is pressed.
     bool isHalted() const;
 

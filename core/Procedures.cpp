@@ -42,30 +42,27 @@ void Pmc10::endCalibratePedal(std::int32_t pedal)
     sendCommand("ENDCALIBRATEPEDAL" + intToString(pedal), false);
 }
 
-void Pmc10::calibratePedal(std::int32_t pedal)
+void Pmc10::storePedalPosition(std::int32_t pedal, bool last)
+{
+    sendCommand("ENTER", false);
+    if (last)
+        endCalibratePedal(pedal);
+}
+
+void Pmc10::calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue)
 {
     if (!isValidPedal(pedal))
         return;
     // A lost port ends the dialogue: the user would press the pedal for nothing.
     startCalibratePedal(pedal);
-    for (const char* position : {"down", "up"}) {
+    for (int step = 0; step < calibrationPositionCount; ++step) {
         if (isPortLost())
             return;
-        awaitWord(pedal, position);
-        sendCommand("ENTER", false);
+        // No answer goes on as an answer does: the walk ends where it began.
+        dialogue.awaitPosition(pedal, calibrationPositions[step]);
+        storePedalPosition(pedal, step + 1 == calibrationPositionCount);
     }
-    endCalibratePedal(pedal);
     if (isPortLost())
         return;
-    std::cout << "done." << std::endl;
-}
-
-// Prompts for one pedal position and waits for any word on standard input. At
-// the end of input the read fails at once and the dialogue goes on.
-void Pmc10::awaitWord(std::int32_t pedal, const char* position)
-{
-    std::cout << "Place pedal " << pedal << " " << position << ", then" << std::endl;
-    std::cout << "type \"ok\" followed by return key when done." << std::endl;
-    std::string word;
-    std::cin >> word;
+    dialogue.done();
 }

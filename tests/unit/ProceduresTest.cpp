@@ -1,7 +1,10 @@
+#include "ConsoleCalibration.h"
 #include "CoreTestSupport.h"
 #include "Pmc10.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -71,10 +74,18 @@ TEST(PedalSteps, StartAndEndWalkForEachPedal)
 
 TEST(PedalSteps, InvalidPedalIsReportedByEveryProcedure)
 {
-    using Procedure = void (Pmc10::*)(std::int32_t);
-    for (Procedure procedure : {&Pmc10::startCalibratePedal, &Pmc10::endCalibratePedal, &Pmc10::calibratePedal}) {
+    using Procedure = std::function<void(Pmc10& device, std::int32_t pedal)>;
+    const Procedure procedures[] = {
+        [](Pmc10& device, std::int32_t pedal) { device.startCalibratePedal(pedal); },
+        [](Pmc10& device, std::int32_t pedal) { device.endCalibratePedal(pedal); },
+        [](Pmc10& device, std::int32_t pedal) {
+            ConsoleCalibration dialogue(std::cin, std::cout);
+            device.calibratePedal(pedal, dialogue);
+        },
+    };
+    for (const Procedure& procedure : procedures) {
         for (std::int32_t pedal : {0, 3}) {
-            const Outcome result = run([&](Pmc10& device) { (device.*procedure)(pedal); }, "ok\nok\n");
+            const Outcome result = run([&](Pmc10& device) { procedure(device, pedal); }, "ok\nok\n");
             EXPECT_EQ(result.keys, "");
             EXPECT_EQ(result.output, "");
             EXPECT_EQ(result.errors,
@@ -92,7 +103,12 @@ const char* const dialogue = "Place pedal 1 down, then\n"
 TEST(CalibrationDialogue, AnyWordConfirmsEachPosition)
 {
     for (const char* input : {"ok\nok\n", "\n\n  x\ny\n", ""}) {
-        const Outcome result = run([](Pmc10& device) { device.calibratePedal(1); }, input);
+        const Outcome result = run(
+            [](Pmc10& device) {
+                ConsoleCalibration dialogue(std::cin, std::cout);
+                device.calibratePedal(1, dialogue);
+            },
+            input);
         EXPECT_EQ(result.keys, startPedal1 + " f3 f3 " + endPedal1) << "input: " << input;
         EXPECT_EQ(result.output, dialogue);
         EXPECT_EQ(result.errors, "");
@@ -104,7 +120,8 @@ TEST(CalibrationDialogue, ReadsOneWordPerPosition)
     Pmc10* device = Pmc10::instance();
     InputFeed feed("one two three\n");
     StreamCapture output(std::cout);
-    device->calibratePedal(2);
+    ConsoleCalibration dialogue(std::cin, std::cout);
+    device->calibratePedal(2, dialogue);
     std::string rest;
     std::cin >> rest;
     EXPECT_EQ(rest, "three");
