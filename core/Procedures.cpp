@@ -1,5 +1,6 @@
 #include "Pmc10.h"
 
+#include "InterruptGuard.h"
 #include "TextHelpers.h"
 
 #include <iomanip>
@@ -100,11 +101,15 @@ bool Pmc10::calibratePedal(std::int32_t pedal)
 }
 
 // Prompts for one pedal position and waits for any word on standard input;
-// false when the input ended first.
+// false when the input ended first. A signal also cuts the read short: when
+// its handler could not give the port back, the process ends here, by it.
 bool Pmc10::awaitWord(std::int32_t pedal, const char* position)
 {
     std::cout << "Place pedal " << pedal << " " << position << ", then" << std::endl;
     std::cout << "type \"ok\" followed by return key when done." << std::endl;
     std::string word;
-    return static_cast<bool>(std::cin >> word);
+    if (std::cin >> word)
+        return true;
+    endIfInterrupted();
+    return false;
 }

@@ -105,6 +105,7 @@ TEST(CalibrationDialogue, AnyWordConfirmsEachPosition)
 }
 
 struct UnansweredCase {
+    const char* name;
     const char* input;
     std::string keys;
     std::string output;
@@ -123,14 +124,14 @@ TEST_P(CalibrationAtEndOfInput, StopsBeforeTheUnansweredEnter)
     EXPECT_EQ(result.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, CalibrationAtEndOfInput,
-    ::testing::Values(UnansweredCase{"", startPedal1, "Place pedal 1 down, then\ntype \"ok\" followed by return key when done.\n"},
-                      UnansweredCase{" \n\t\n", startPedal1,
-                                     "Place pedal 1 down, then\ntype \"ok\" followed by return key when done.\n"},
-                      UnansweredCase{"ok\n", startPedal1 + " f3",
-                                     "Place pedal 1 down, then\ntype \"ok\" followed by return key when done.\n"
-                                     "Place pedal 1 up, then\ntype \"ok\" followed by return key when done.\n"}));
+const std::string promptDown = "Place pedal 1 down, then\ntype \"ok\" followed by return key when done.\n";
+const std::string promptUp = "Place pedal 1 up, then\ntype \"ok\" followed by return key when done.\n";
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CalibrationAtEndOfInput,
+                         ::testing::Values(UnansweredCase{"Empty", "", startPedal1, promptDown},
+                                           UnansweredCase{"Blank", " \n\t\n", startPedal1, promptDown},
+                                           UnansweredCase{"OneAnswer", "ok\n", startPedal1 + " f3", promptDown + promptUp}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(CalibrationDialogue, ReadsOneWordPerPosition)
 {
