@@ -15,13 +15,15 @@ void announceChannel(std::int32_t channel)
     std::cout << "PMCCHANNEL " << channel << std::endl;
 }
 
-const NumberArgument channelNumber = {
-    "a channel number from 1 to 16", Pmc10::lowestChannel, Pmc10::highestChannel, [](std::int32_t channel) {
-        announceChannel(channel);
-        std::cerr << Pmc10::invalidChannelMessage(channel) << std::endl;
-    }};
+const NumberArgument channelNumber = {"a channel number from 1 to 16", Pmc10::lowestChannel, Pmc10::highestChannel,
+                                      [](std::int32_t channel) {
+                                          announceChannel(channel);
+                                          std::cerr << Pmc10::invalidChannelMessage(channel) << std::endl;
+                                      }};
 const NumberArgument pedalNumber = {"a pedal number, 1 or 2", Pmc10::lowestPedal, Pmc10::highestPedal,
-                                    [](std::int32_t pedal) { std::cerr << Pmc10::invalidPedalMessage(pedal) << std::endl; }};
+                                    [](std::int32_t pedal) {
+                                        std::cerr << Pmc10::invalidPedalMessage(pedal) << std::endl;
+                                    }};
 
 int cable(const CommandLine&)
 {
@@ -38,7 +40,7 @@ int commands(const CommandLine&)
 // The actions that press keys take their number, checked, from the second
 // word; procedure gives the exit status.
 int withNumberOnDevice(const CommandLine& commandLine,
-                       int (*procedure)(const CommandLine& commandLine, Pmc10& device, std::int32_t number))
+                       ExitCode (*procedure)(const CommandLine& commandLine, Pmc10& device, std::int32_t number))
 {
     const std::int32_t number = stringToInt(commandLine.arguments().at(1));
     Pmc10* device = readyDevice(commandLine);
@@ -52,7 +54,7 @@ int pmcChannel(const CommandLine& commandLine)
     return withNumberOnDevice(commandLine, [](const CommandLine&, Pmc10& device, std::int32_t channel) {
         announceChannel(channel);
         device.setPmc10Channel(channel);
-        return static_cast<int>(exitDone);
+        return exitDone;
     });
 }
 
@@ -63,7 +65,7 @@ int calibratePedal(const CommandLine& commandLine)
 {
     return withNumberOnDevice(commandLine, [](const CommandLine& commandLine, Pmc10& device, std::int32_t pedal) {
         if (device.calibratePedal(pedal))
-            return static_cast<int>(exitDone);
+            return exitDone;
         const std::string program = commandName(commandLine);
         const std::string pedalText = intToString(pedal);
         std::cerr << program << ": the calibration stopped without an answer (standard input ended); "
@@ -71,7 +73,7 @@ int calibratePedal(const CommandLine& commandLine)
         std::cerr << program << ": the PMC10 is left on the calibration page of pedal " << pedalText
                   << ": finish it with its keys, or with " << program << " endcalibratepedal" << pedalText
                   << std::endl;
-        return static_cast<int>(exitUnanswered);
+        return exitUnanswered;
     });
 }
 
@@ -79,7 +81,7 @@ int startCalibratePedal(const CommandLine& commandLine)
 {
     return withNumberOnDevice(commandLine, [](const CommandLine&, Pmc10& device, std::int32_t pedal) {
         device.startCalibratePedal(pedal);
-        return static_cast<int>(exitDone);
+        return exitDone;
     });
 }
 
