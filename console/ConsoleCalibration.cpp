@@ -1,5 +1,7 @@
 #include "ConsoleCalibration.h"
 
+#include "InterruptGuard.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -10,13 +12,18 @@ ConsoleCalibration::ConsoleCalibration(std::istream& answers, std::ostream& prom
 {
 }
 
-// At the end of input the read fails at once: no answer.
+// At the end of input the read fails at once: no answer. A signal also cuts
+// the read short: when its handler could not give the port back, the process
+// ends here, by it.
 CalibrationDialogue::Answer ConsoleCalibration::awaitPosition(std::int32_t pedal, const char* position)
 {
     prompts << "Place pedal " << pedal << " " << position << ", then" << std::endl;
     prompts << "type \"ok\" followed by return key when done." << std::endl;
     std::string word;
-    return answers >> word ? Answer::confirmed : Answer::none;
+    if (answers >> word)
+        return Answer::confirmed;
+    endIfInterrupted();
+    return Answer::none;
 }
 
 void ConsoleCalibration::done()

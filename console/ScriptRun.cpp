@@ -31,8 +31,8 @@ bool checkScript(const std::string& scriptName, const std::vector<ScriptLine>& l
 {
     bool clean = true;
     for (const ScriptLine& line : lines) {
-        for (const std::string& problem : problemsWithLine(line.words, inputHoldsScript)) {
-            std::cerr << placeOf(scriptName, line) << problem << std::endl;
+        for (const LineProblem& problem : problemsWithLine(line.words, inputHoldsScript)) {
+            std::cerr << placeOf(scriptName, line) << problem.message << std::endl;
             clean = false;
         }
     }

@@ -132,7 +132,7 @@ void Pmc10::sendCommand(std::string word, bool record)
 
     const std::string expansion = vocabulary::expansionOf(word);
     if (expansion.empty()) {
-        std::cerr << "WARNING: unknown command: <" << word << ">" << std::endl;
+        std::cerr << unknownWordWarning(word) << std::endl;
         return;
     }
     std::istringstream words(expansion);
@@ -169,4 +169,9 @@ void Pmc10::returnToPerformanceMode()
     for (const std::string& word : returnPath)
         sendCommand(word, false);
     returnPath.clear();
+}
+
+std::string Pmc10::unknownWordWarning(const std::string& word)
+{
+    return "WARNING: unknown command: <" + word + ">";
 }

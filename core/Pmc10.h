@@ -50,6 +50,11 @@ public:
     // afterwards until resume().
     void stop();
     void resume();
+    // What sendCommand writes for a word it does not know, given upper-cased.
+    static std::string unknownWordWarning(const std::string& word);
+    // What the procedures write for a channel or pedal out of range.
+    static std::string invalidChannelMessage(std::int32_t channel);
+    static std::string invalidPedalMessage(std::int32_t pedal);
 
     void setKeyDelay(std::int32_t milliseconds);
     void releaseKeys();
@@ -66,8 +71,10 @@ public:
     // Stores the position the pedal is at, on its calibration page; after the
     // last one, walks back from the page.
     void storePedalPosition(std::int32_t pedal, bool last);
-    // The whole calibration, asking dialogue for each position.
-    void calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue);
+    // The whole calibration, asking dialogue for each position. False when the
+    // dialogue had no answer: nothing more was pressed, and the PMC10 stays on
+    // the calibration page of the pedal.
+    bool calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue);
 
     ~Pmc10();
     Pmc10(const Pmc10&) = delete;

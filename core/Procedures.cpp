@@ -7,7 +7,7 @@
 void Pmc10::setPmc10Channel(std::int32_t channel)
 {
     if (channel < lowestChannel || channel > highestChannel) {
-        std::cerr << "Pmc10::setPmc10Channel called with invalid channel : <" << channel << ">" << std::endl;
+        std::cerr << invalidChannelMessage(channel) << std::endl;
         return;
     }
     sendCommand("PMC10CHANNEL", true);
@@ -24,8 +24,18 @@ bool Pmc10::isValidPedal(std::int32_t pedal)
 {
     if (pedal >= lowestPedal && pedal <= highestPedal)
         return true;
-    std::cerr << "Pmc10::calibratePedal called with invalid pedal : <" << pedal << ">" << std::endl;
+    std::cerr << invalidPedalMessage(pedal) << std::endl;
     return false;
+}
+
+std::string Pmc10::invalidChannelMessage(std::int32_t channel)
+{
+    return "Pmc10::setPmc10Channel called with invalid channel : <" + intToString(channel) + ">";
+}
+
+std::string Pmc10::invalidPedalMessage(std::int32_t pedal)
+{
+    return "Pmc10::calibratePedal called with invalid pedal : <" + intToString(pedal) + ">";
 }
 
 void Pmc10::startCalibratePedal(std::int32_t pedal)
@@ -49,20 +59,23 @@ void Pmc10::storePedalPosition(std::int32_t pedal, bool last)
         endCalibratePedal(pedal);
 }
 
-void Pmc10::calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue)
+bool Pmc10::calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue)
 {
     if (!isValidPedal(pedal))
-        return;
+        return true;
     // A lost port ends the dialogue: the user would press the pedal for nothing.
     startCalibratePedal(pedal);
     for (int step = 0; step < calibrationPositionCount; ++step) {
         if (isPortLost())
-            return;
-        // No answer goes on as an answer does: the walk ends where it began.
-        dialogue.awaitPosition(pedal, calibrationPositions[step]);
+            return true;
+        // Without an answer nobody placed the pedal: ENTER would store a
+        // position that was never set.
+        if (dialogue.awaitPosition(pedal, calibrationPositions[step]) == CalibrationDialogue::Answer::none)
+            return false;
         storePedalPosition(pedal, step + 1 == calibrationPositionCount);
     }
     if (isPortLost())
-        return;
+        return true;
     dialogue.done();
+    return true;
 }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 const char* const wayBack = "PREV PREV PREV ENTER PREV ENTER PREV PREV PREV PREV  ENTER";
@@ -15,6 +13,13 @@ const std::string startPedal1 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×4 ENT
 const std::string startPedal2 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×5 ENTER");
 const std::string endPedal1 = codesOf("PREV×5 ENTER PREV×8 ENTER PREV×4 ENTER");
 const std::string endPedal2 = codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER");
+
+// The calibration with the console's dialogue on the standard streams.
+bool calibrateOnConsole(Pmc10& device, std::int32_t pedal)
+{
+    ConsoleCalibration dialogue(std::cin, std::cout);
+    return device.calibratePedal(pedal, dialogue);
+}
 
 struct Outcome {
     std::string keys;
@@ -74,16 +79,13 @@ TEST(PedalSteps, StartAndEndWalkForEachPedal)
 
 TEST(PedalSteps, InvalidPedalIsReportedByEveryProcedure)
 {
-    using Procedure = std::function<void(Pmc10& device, std::int32_t pedal)>;
+    using Procedure = void (*)(Pmc10& device, std::int32_t pedal);
     const Procedure procedures[] = {
         [](Pmc10& device, std::int32_t pedal) { device.startCalibratePedal(pedal); },
         [](Pmc10& device, std::int32_t pedal) { device.endCalibratePedal(pedal); },
-        [](Pmc10& device, std::int32_t pedal) {
-            ConsoleCalibration dialogue(std::cin, std::cout);
-            device.calibratePedal(pedal, dialogue);
-        },
+        [](Pmc10& device, std::int32_t pedal) { EXPECT_TRUE(calibrateOnConsole(device, pedal)); },
     };
-    for (const Procedure& procedure : procedures) {
+    for (Procedure procedure : procedures) {
         for (std::int32_t pedal : {0, 3}) {
             const Outcome result = run([&](Pmc10& device) { procedure(device, pedal); }, "ok\nok\n");
             EXPECT_EQ(result.keys, "");
@@ -102,18 +104,42 @@ const char* const dialogue = "Place pedal 1 down, then\n"
 
 TEST(CalibrationDialogue, AnyWordConfirmsEachPosition)
 {
-    for (const char* input : {"ok\nok\n", "\n\n  x\ny\n", ""}) {
-        const Outcome result = run(
-            [](Pmc10& device) {
-                ConsoleCalibration dialogue(std::cin, std::cout);
-                device.calibratePedal(1, dialogue);
-            },
-            input);
+    for (const char* input : {"ok\nok\n", "\n\n  x\ny\n", "ok ok"}) {
+        const Outcome result = run([](Pmc10& device) { EXPECT_TRUE(calibrateOnConsole(device, 1)); }, input);
         EXPECT_EQ(result.keys, startPedal1 + " f3 f3 " + endPedal1) << "input: " << input;
         EXPECT_EQ(result.output, dialogue);
         EXPECT_EQ(result.errors, "");
     }
 }
+
+struct UnansweredCase {
+    const char* name;
+    const char* input;
+    std::string keys;
+    std::string output;
+};
+
+class CalibrationAtEndOfInput : public ::testing::TestWithParam<UnansweredCase> {};
+
+// Nobody placed the pedal: the ENTER that would store the position is not
+// pressed, nor anything after it, and the PMC10 stays on the calibration page.
+TEST_P(CalibrationAtEndOfInput, StopsBeforeTheUnansweredEnter)
+{
+    const UnansweredCase& c = GetParam();
+    const Outcome result = run([](Pmc10& device) { EXPECT_FALSE(calibrateOnConsole(device, 1)); }, c.input);
+    EXPECT_EQ(result.keys, c.keys);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, "");
+}
+
+const std::string promptDown = "Place pedal 1 down, then\ntype \"ok\" followed by return key when done.\n";
+const std::string promptUp = "Place pedal 1 up, then\ntype \"ok\" followed by return key when done.\n";
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CalibrationAtEndOfInput,
+                         ::testing::Values(UnansweredCase{"Empty", "", startPedal1, promptDown},
+                                           UnansweredCase{"Blank", " \n\t\n", startPedal1, promptDown},
+                                           UnansweredCase{"OneAnswer", "ok\n", startPedal1 + " f3", promptDown + promptUp}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(CalibrationDialogue, ReadsOneWordPerPosition)
 {
