@@ -1,0 +1,105 @@
+#include "MidiPortChoice.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// What a port name says: the card by number or id, and the device.
+struct PortName {
+    std::string card;
+    int device = 0;
+};
+
+bool isNumber(const std::string& text)
+{
+    return !text.empty() && text.size() <= 2
+        && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::optional<PortName> parsePortName(const std::string& name)
+{
+    const std::string prefix = "hw:";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    std::string card = name.substr(prefix.size());
+    std::string device = "0";
+    const std::size_t comma = card.find(',');
+    if (comma != std::string::npos) {
+        device = card.substr(comma + 1);
+        card.erase(comma);
+    }
+    if (card.compare(0, 5, "CARD=") == 0)
+        card.erase(0, 5);
+    if (device.compare(0, 4, "DEV=") == 0)
+        device.erase(0, 4);
+    if (card.empty() || !isNumber(device))
+        return std::nullopt;
+    return PortName{card, std::stoi(device)};
+}
+
+bool serves(const MidiPortEntry& port, MidiDirection direction)
+{
+    return direction == MidiDirection::input ? port.input : port.output;
+}
+
+std::string directionWord(MidiDirection direction)
+{
+    return direction == MidiDirection::input ? "an input" : "an output";
+}
+
+} // namespace
+
+MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPortEntry>& ports,
+                              MidiDirection direction)
+{
+    std::vector<MidiPortEntry> usable;
+    std::copy_if(ports.begin(), ports.end(), std::back_inserter(usable),
+                 [direction](const MidiPortEntry& port) { return serves(port, direction); });
+
+    if (name.empty()) {
+        if (usable.size() == 1)
+            return {usable.front(), {}};
+        if (usable.empty())
+            return {std::nullopt,
+                    {MidiProblem::noInterface,
+                     "no MIDI interface with " + directionWord(direction)
+                         + " found: connect one (a USB MIDI interface shows up at once)"}};
+        return {std::nullopt,
+                {MidiProblem::choiceNeeded, "there is more than one MIDI port; name one of them:\n"
+                                                + midiPortLines(usable)}};
+    }
+
+    const std::optional<PortName> wanted = parsePortName(name);
+    if (!wanted)
+        return {std::nullopt,
+                {MidiProblem::badName,
+                 name + " is not a MIDI port name: give it as the listing does (hw:CARD=ID,DEV=N), or as hw:CARD,DEV"}};
+    const auto named = std::find_if(usable.begin(), usable.end(), [&wanted](const MidiPortEntry& port) {
+        return port.device == wanted->device
+            && (port.cardId == wanted->card || (isNumber(wanted->card) && std::stoi(wanted->card) == port.card));
+    });
+    if (named != usable.end())
+        return {*named, {}};
+    if (usable.empty())
+        return {std::nullopt,
+                {MidiProblem::noSuchPort,
+                 "there is no MIDI port " + name + ": no MIDI interface with " + directionWord(direction)
+                     + " is connected"}};
+    return {std::nullopt,
+            {MidiProblem::noSuchPort,
+             "there is no MIDI port " + name + "; the ones there are:\n" + midiPortLines(usable)}};
+}
+
+std::string midiPortLines(const std::vector<MidiPortEntry>& ports)
+{
+    std::size_t width = 0;
+    for (const MidiPortEntry& port : ports)
+        width = std::max(width, port.name.size());
+    std::string lines;
+    for (const MidiPortEntry& port : ports)
+        lines += "  " + port.name + std::string(width - port.name.size() + 2, ' ') + port.details + "\n";
+    if (!lines.empty())
+        lines.pop_back();
+    return lines;
+}

@@ -1,0 +1,153 @@
+#include "AlsaMidiPorts.h"
+
+#include "AlsaRawMidi.h"
+#include "PortHolder.h"
+
+#include <alsa/asoundlib.h>
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// libasound reports failures on standard error itself; every one of them
+// reaches the user here as a message of this program instead.
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+
+template <typename Info>
+using Owned = std::unique_ptr<Info, void (*)(Info*)>;
+
+std::string directions(bool input, bool output)
+{
+    if (input && output)
+        return "in, out";
+    return input ? "in" : "out";
+}
+
+const std::string permissionHint =
+    "add your user to the group audio (sudo adduser $USER audio, then log in again), or use it from a local "
+    "login, which has the seat's access to sound devices";
+
+// The card's MIDI ports, each with the directions it has.
+void listCard(snd_ctl_t* control, int card, std::vector<MidiPortEntry>& ports)
+{
+    snd_ctl_card_info_t* cardInfo = nullptr;
+    snd_rawmidi_info_t* portInfo = nullptr;
+    if (snd_ctl_card_info_malloc(&cardInfo) < 0)
+        return;
+    const Owned<snd_ctl_card_info_t> ownedCard(cardInfo, snd_ctl_card_info_free);
+    if (snd_rawmidi_info_malloc(&portInfo) < 0)
+        return;
+    const Owned<snd_rawmidi_info_t> ownedPort(portInfo, snd_rawmidi_info_free);
+    if (snd_ctl_card_info(control, cardInfo) < 0)
+        return;
+    const std::string cardId = snd_ctl_card_info_get_id(cardInfo);
+    const std::string cardName = snd_ctl_card_info_get_name(cardInfo);
+
+    int device = -1;
+    while (snd_ctl_rawmidi_next_device(control, &device) == 0 && device >= 0) {
+        MidiPortEntry port;
+        port.card = card;
+        port.cardId = cardId;
+        port.device = device;
+        port.name = "hw:CARD=" + cardId + ",DEV=" + std::to_string(device);
+        std::string portName;
+        for (const snd_rawmidi_stream_t stream : {SND_RAWMIDI_STREAM_INPUT, SND_RAWMIDI_STREAM_OUTPUT}) {
+            snd_rawmidi_info_set_device(portInfo, static_cast<unsigned>(device));
+            snd_rawmidi_info_set_subdevice(portInfo, 0);
+            snd_rawmidi_info_set_stream(portInfo, stream);
+            if (snd_ctl_rawmidi_info(control, portInfo) < 0)
+                continue;
+            (stream == SND_RAWMIDI_STREAM_INPUT ? port.input : port.output) = true;
+            portName = snd_rawmidi_info_get_name(portInfo);
+        }
+        if (!port.input && !port.output)
+            continue;
+        port.details = cardName + ": " + portName + " (" + directions(port.input, port.output) + "), hw:"
+            + std::to_string(card) + "," + std::to_string(device);
+        ports.push_back(port);
+    }
+}
+
+} // namespace
+
+AlsaMidiPorts::AlsaMidiPorts(std::string procRoot) : procRoot_(std::move(procRoot))
+{
+    snd_lib_error_set_handler(quiet);
+}
+
+std::vector<MidiPortEntry> AlsaMidiPorts::list()
+{
+    std::vector<MidiPortEntry> ports;
+    unreadableCards_ = 0;
+    int card = -1;
+    while (snd_card_next(&card) == 0 && card >= 0) {
+        snd_ctl_t* control = nullptr;
+        const int error = snd_ctl_open(&control, ("hw:" + std::to_string(card)).c_str(), 0);
+        if (error == -EACCES || error == -EPERM)
+            ++unreadableCards_;
+        if (error < 0)
+            continue;
+        listCard(control, card, ports);
+        snd_ctl_close(control);
+    }
+    return ports;
+}
+
+MidiPortChoice AlsaMidiPorts::choose(const std::string& name, MidiDirection direction)
+{
+    MidiPortChoice choice = chooseMidiPort(name, list(), direction);
+    if (!choice.port && unreadableCards_ > 0 && choice.failure.problem != MidiProblem::badName)
+        choice.failure = {MidiProblem::noPermission,
+                          "no permission to open the sound devices, so no MIDI port can be used: " + permissionHint};
+    return choice;
+}
+
+MidiFailure AlsaMidiPorts::openFailure(const MidiPortEntry& port, MidiDirection direction, int error) const
+{
+    if (error == -EBUSY) {
+        const std::string holder = midiPortHolder(procRoot_, port.card, port.device, direction);
+        return {MidiProblem::busy,
+                "the MIDI port " + port.name + " is busy: "
+                    + (holder.empty() ? "another program holds it (PipeWire or a MIDI program may)"
+                                      : holder + " holds it")
+                    + "; end its use of the port and try again"};
+    }
+    const std::string device =
+        "/dev/snd/midiC" + std::to_string(port.card) + "D" + std::to_string(port.device);
+    if (error == -EACCES || error == -EPERM)
+        return {MidiProblem::noPermission,
+                "no permission to open the MIDI port " + port.name + " (" + device + "): " + permissionHint};
+    if (error == -ENOENT || error == -ENODEV || error == -ENXIO)
+        return {MidiProblem::noSuchPort, "the MIDI port " + port.name + " is gone: is the interface unplugged?"};
+    return {MidiProblem::failed, "cannot open the MIDI port " + port.name + ": " + snd_strerror(error)};
+}
+
+OpenedMidi<MidiInput> AlsaMidiPorts::openInput(const std::string& name)
+{
+    const MidiPortChoice choice = choose(name, MidiDirection::input);
+    if (!choice.port)
+        return {nullptr, choice.failure};
+    snd_rawmidi_t* handle = nullptr;
+    if (const int error = snd_rawmidi_open(&handle, nullptr, choice.port->name.c_str(), SND_RAWMIDI_NONBLOCK);
+        error < 0)
+        return {nullptr, openFailure(*choice.port, MidiDirection::input, error)};
+    auto input = std::make_unique<AlsaMidiInput>(handle, choice.port->name);
+    if (!input->configure())
+        return {nullptr, {MidiProblem::failed, input->failure()}};
+    return {std::move(input), {}};
+}
+
+OpenedMidi<MidiOutput> AlsaMidiPorts::openOutput(const std::string& name)
+{
+    const MidiPortChoice choice = choose(name, MidiDirection::output);
+    if (!choice.port)
+        return {nullptr, choice.failure};
+    snd_rawmidi_t* handle = nullptr;
+    if (const int error = snd_rawmidi_open(nullptr, &handle, choice.port->name.c_str(), SND_RAWMIDI_NONBLOCK);
+        error < 0)
+        return {nullptr, openFailure(*choice.port, MidiDirection::output, error)};
+    auto output = std::make_unique<AlsaMidiOutput>(handle, choice.port->name);
+    if (!output->configure())
+        return {nullptr, {MidiProblem::failed, output->failure()}};
+    return {std::move(output), {}};
+}
