@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,4 +53,14 @@ std::string writeFileAtomically(const std::string& path, const std::string& cont
         return {};
     unlink(temporary.c_str());
     return "cannot write " + path + ": " + std::strerror(error);
+}
+
+std::string whyCannotCreate(const std::string& path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write " + path + ": " + std::strerror(errno);
+    return {};
 }

@@ -8,3 +8,8 @@
 // user's files; an old one keeps its own. Returns "cannot write PATH: why",
 // empty when written; on failure no temporary file is left behind.
 std::string writeFileAtomically(const std::string& path, const std::string& content);
+
+// Why writeFileAtomically could not create a file at path (its folder is not
+// there or may not be written), empty when it could: asked before any work
+// whose result would then be lost.
+std::string whyCannotCreate(const std::string& path);
