@@ -6,17 +6,23 @@ RestoreResult sendPaced(MidiOutput& output, Clock& clock, const std::vector<Midi
 {
     RestoreResult result;
     const std::chrono::microseconds start = clock.now();
+    const auto cancelled = [&] {
+        if (!cancel)
+            return false;
+        result.cancelled = true;
+        result.failure = "the restore was cancelled after " + std::to_string(result.messagesSent) + " of "
+            + std::to_string(messages.size()) + " messages";
+        return true;
+    };
     for (const MidiBytes& message : messages) {
         if (result.messagesSent > 0) {
+            if (cancelled())
+                break;
             const auto wireTime = pacing.byteTime * static_cast<long long>(messages[result.messagesSent - 1].size());
             clock.sleepFor(wireTime + pacing.gap);
         }
-        if (cancel) {
-            result.cancelled = true;
-            result.failure = "the restore was cancelled after " + std::to_string(result.messagesSent) + " of "
-                + std::to_string(messages.size()) + " messages";
+        if (cancelled())
             break;
-        }
         if (!output.writeAndDrain(message)) {
             result.failure = output.failure();
             break;
