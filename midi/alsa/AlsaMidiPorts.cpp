@@ -122,32 +122,30 @@ MidiFailure AlsaMidiPorts::openFailure(const MidiPortEntry& port, MidiDirection 
     return {MidiProblem::failed, "cannot open the MIDI port " + port.name + ": " + snd_strerror(error)};
 }
 
-OpenedMidi<MidiInput> AlsaMidiPorts::openInput(const std::string& name)
+template <typename AlsaPort, typename Port>
+OpenedMidi<Port> AlsaMidiPorts::open(const std::string& name, MidiDirection direction)
 {
-    const MidiPortChoice choice = choose(name, MidiDirection::input);
+    const MidiPortChoice choice = choose(name, direction);
     if (!choice.port)
         return {nullptr, choice.failure};
     snd_rawmidi_t* handle = nullptr;
-    if (const int error = snd_rawmidi_open(&handle, nullptr, choice.port->name.c_str(), SND_RAWMIDI_NONBLOCK);
+    const bool input = direction == MidiDirection::input;
+    if (const int error = snd_rawmidi_open(input ? &handle : nullptr, input ? nullptr : &handle,
+                                           choice.port->name.c_str(), SND_RAWMIDI_NONBLOCK);
         error < 0)
-        return {nullptr, openFailure(*choice.port, MidiDirection::input, error)};
-    auto input = std::make_unique<AlsaMidiInput>(handle, choice.port->name);
-    if (!input->configure())
-        return {nullptr, {MidiProblem::failed, input->failure()}};
-    return {std::move(input), {}};
+        return {nullptr, openFailure(*choice.port, direction, error)};
+    auto port = std::make_unique<AlsaPort>(handle, choice.port->name);
+    if (!port->configure())
+        return {nullptr, {MidiProblem::failed, port->failure()}};
+    return {std::move(port), {}};
+}
+
+OpenedMidi<MidiInput> AlsaMidiPorts::openInput(const std::string& name)
+{
+    return open<AlsaMidiInput, MidiInput>(name, MidiDirection::input);
 }
 
 OpenedMidi<MidiOutput> AlsaMidiPorts::openOutput(const std::string& name)
 {
-    const MidiPortChoice choice = choose(name, MidiDirection::output);
-    if (!choice.port)
-        return {nullptr, choice.failure};
-    snd_rawmidi_t* handle = nullptr;
-    if (const int error = snd_rawmidi_open(nullptr, &handle, choice.port->name.c_str(), SND_RAWMIDI_NONBLOCK);
-        error < 0)
-        return {nullptr, openFailure(*choice.port, MidiDirection::output, error)};
-    auto output = std::make_unique<AlsaMidiOutput>(handle, choice.port->name);
-    if (!output->configure())
-        return {nullptr, {MidiProblem::failed, output->failure()}};
-    return {std::move(output), {}};
+    return open<AlsaMidiOutput, MidiOutput>(name, MidiDirection::output);
 }

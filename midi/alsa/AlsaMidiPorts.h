@@ -18,6 +18,9 @@ private:
     // The port name means, or why there is none; opens nothing.
     MidiPortChoice choose(const std::string& name, MidiDirection direction);
     MidiFailure openFailure(const MidiPortEntry& port, MidiDirection direction, int error) const;
+    // Opens the port chosen, non-blocking so that a busy one fails at once.
+    template <typename AlsaPort, typename Port>
+    OpenedMidi<Port> open(const std::string& name, MidiDirection direction);
 
     std::string procRoot_;
     // Sound cards whose control device the user may not open, so that their

@@ -247,24 +247,14 @@ int open(const char* path, int flags, ...)
     return openAny(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    return openAny(path, flags, mode);
-}
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int __open_2(const char* path, int flags)
 {
     return openAny(path, flags, 0);
 }
 
-int __open64_2(const char* path, int flags)
-{
-    return openAny(path, flags, 0);
-}
+int __open64_2(const char* path, int flags) __attribute__((alias("__open_2")));
 
 int ioctl(int fd, unsigned long request, ...) noexcept
 {
