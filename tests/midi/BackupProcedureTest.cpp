@@ -10,6 +10,9 @@
 
 namespace {
 
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
 // Notes each walk, with what the input had been asked by then.
 class FakeWalker : public CommandWalker {
 public:

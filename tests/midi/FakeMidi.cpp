@@ -8,10 +8,10 @@ bool FakeMidiInput::dropPending()
     return true;
 }
 
-bool FakeMidiInput::read(MidiBytes& bytes, milliseconds timeout)
+bool FakeMidiInput::read(MidiBytes& bytes, std::chrono::milliseconds timeout)
 {
     calls.push_back("read " + std::to_string(timeout.count()));
-    const microseconds deadline = clock_.now() + timeout;
+    const std::chrono::microseconds deadline = clock_.now() + timeout;
     if (failAt_ <= deadline) {
         clock_.moveTo(failAt_);
         failure_ = "cannot read the MIDI port hw:CARD=Fake,DEV=0: No such device";
@@ -21,7 +21,7 @@ bool FakeMidiInput::read(MidiBytes& bytes, milliseconds timeout)
         clock_.moveTo(deadline);
         return true;
     }
-    const microseconds at = arrivals_.front().first;
+    const std::chrono::microseconds at = arrivals_.front().first;
     clock_.moveTo(at);
     while (!arrivals_.empty() && arrivals_.front().first <= at) {
         bytes.insert(bytes.end(), arrivals_.front().second.begin(), arrivals_.front().second.end());

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MidiPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -10,24 +11,21 @@
 #include <utility>
 #include <vector>
 
-using std::chrono::microseconds;
-using std::chrono::milliseconds;
-
 // Time that moves only when a test or a fake says so.
 class FakeClock : public Clock {
 public:
-    microseconds now() override { return now_; }
-    void sleepFor(microseconds duration) override
+    std::chrono::microseconds now() override { return now_; }
+    void sleepFor(std::chrono::microseconds duration) override
     {
         sleeps.push_back(duration);
         now_ += duration;
     }
-    void moveTo(microseconds time) { now_ = std::max(now_, time); }
+    void moveTo(std::chrono::microseconds time) { now_ = std::max(now_, time); }
 
-    std::vector<microseconds> sleeps;
+    std::vector<std::chrono::microseconds> sleeps;
 
 private:
-    microseconds now_{0};
+    std::chrono::microseconds now_{0};
 };
 
 // A MIDI input whose bytes arrive at set times of a fake clock: a read waits
@@ -36,14 +34,14 @@ class FakeMidiInput : public MidiInput {
 public:
     explicit FakeMidiInput(FakeClock& clock) : clock_(clock) {}
 
-    void arrive(microseconds at, MidiBytes bytes) { arrivals_.push_back({at, std::move(bytes)}); }
+    void arrive(std::chrono::microseconds at, MidiBytes bytes) { arrivals_.push_back({at, std::move(bytes)}); }
     // The system reports dropped bytes from time at on.
-    void overrun(microseconds at, std::size_t bytes) { overruns_.push_back({at, bytes}); }
+    void overrun(std::chrono::microseconds at, std::size_t bytes) { overruns_.push_back({at, bytes}); }
     // Reads fail from time at on.
-    void failFrom(microseconds at) { failAt_ = at; }
+    void failFrom(std::chrono::microseconds at) { failAt_ = at; }
 
     bool dropPending() override;
-    bool read(MidiBytes& bytes, milliseconds timeout) override;
+    bool read(MidiBytes& bytes, std::chrono::milliseconds timeout) override;
     bool overrunBytes(std::size_t& dropped) override;
     std::string name() const override { return "hw:CARD=Fake,DEV=0"; }
     std::string failure() const override { return failure_; }
@@ -53,9 +51,9 @@ public:
 
 private:
     FakeClock& clock_;
-    std::deque<std::pair<microseconds, MidiBytes>> arrivals_;
-    std::deque<std::pair<microseconds, std::size_t>> overruns_;
-    microseconds failAt_ = microseconds::max();
+    std::deque<std::pair<std::chrono::microseconds, MidiBytes>> arrivals_;
+    std::deque<std::pair<std::chrono::microseconds, std::size_t>> overruns_;
+    std::chrono::microseconds failAt_ = std::chrono::microseconds::max();
     std::string failure_;
 };
 
@@ -68,7 +66,7 @@ public:
     std::string name() const override { return "hw:CARD=Fake,DEV=0"; }
     std::string failure() const override { return "cannot write to the MIDI port hw:CARD=Fake,DEV=0: No such device"; }
 
-    std::vector<std::pair<microseconds, MidiBytes>> written;
+    std::vector<std::pair<std::chrono::microseconds, MidiBytes>> written;
     // The write with this number (from 0) fails.
     std::size_t failingWrite = static_cast<std::size_t>(-1);
 

@@ -7,6 +7,9 @@
 
 namespace {
 
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
 class PacedSender : public testing::Test {
 protected:
     FakeClock clock;

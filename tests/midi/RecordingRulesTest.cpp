@@ -8,6 +8,9 @@
 
 namespace {
 
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
 struct Arrival {
     long long ms;
     MidiBytes bytes;
