@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 namespace {
 
@@ -9,6 +10,7 @@ namespace {
 struct PortName {
     std::string card;
     int device = 0;
+    int subdevice = -1;
 };
 
 bool isNumber(const std::string& text)
@@ -17,25 +19,28 @@ bool isNumber(const std::string& text)
         && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// "hw:" and up to three fields, each bare or with its key: CARD, DEV, SUBDEV.
 std::optional<PortName> parsePortName(const std::string& name)
 {
     const std::string prefix = "hw:";
     if (name.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
-    std::string card = name.substr(prefix.size());
-    std::string device = "0";
-    const std::size_t comma = card.find(',');
-    if (comma != std::string::npos) {
-        device = card.substr(comma + 1);
-        card.erase(comma);
+    const char* const keys[] = {"CARD=", "DEV=", "SUBDEV="};
+    std::vector<std::string> fields;
+    std::istringstream list(name.substr(prefix.size()));
+    for (std::string field; std::getline(list, field, ',');) {
+        if (fields.size() == 3)
+            return std::nullopt;
+        const std::string key = keys[fields.size()];
+        fields.push_back(field.compare(0, key.size(), key) == 0 ? field.substr(key.size()) : field);
     }
-    if (card.compare(0, 5, "CARD=") == 0)
-        card.erase(0, 5);
-    if (device.compare(0, 4, "DEV=") == 0)
-        device.erase(0, 4);
-    if (card.empty() || !isNumber(device))
+    if (fields.empty() || fields[0].empty())
         return std::nullopt;
-    return PortName{card, std::stoi(device)};
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        if (!isNumber(fields[i]))
+            return std::nullopt;
+    return PortName{fields[0], fields.size() > 1 ? std::stoi(fields[1]) : 0,
+                    fields.size() > 2 ? std::stoi(fields[2]) : -1};
 }
 
 bool serves(const MidiPortEntry& port, MidiDirection direction)
@@ -74,9 +79,12 @@ MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPor
     if (!wanted)
         return {std::nullopt,
                 {MidiProblem::badName,
-                 name + " is not a MIDI port name: give it as the listing does (hw:CARD=ID,DEV=N), or as hw:CARD,DEV"}};
+                 name + " is not a MIDI port name: give it as the listing does (hw:CARD=ID,DEV=N), or as hw:CARD,DEV[,SUBDEV]"}};
     const auto named = std::find_if(usable.begin(), usable.end(), [&wanted](const MidiPortEntry& port) {
-        return port.device == wanted->device
+        // Without a subdevice a name means the first.
+        const bool sameSocket = port.subdevice == wanted->subdevice || (port.subdevice < 0 && wanted->subdevice == 0)
+            || (wanted->subdevice < 0 && port.subdevice == 0);
+        return port.device == wanted->device && sameSocket
             && (port.cardId == wanted->card || (isNumber(wanted->card) && std::stoi(wanted->card) == port.card));
     });
     if (named != usable.end())

@@ -14,8 +14,9 @@ struct MidiPortChoice {
 };
 
 // The port that name means among ports, for input or output. Names are
-// "hw:CARD=ID,DEV=N", as the listing gives them, or "hw:CARD,DEV" with the
-// card's number or id; an empty name means the only port there is.
+// "hw:CARD=ID,DEV=N[,SUBDEV=S]", as the listing gives them, or
+// "hw:CARD,DEV[,SUBDEV]" with the card's number or id; an empty name means
+// the only port there is.
 MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPortEntry>& ports,
                               MidiDirection direction);
 

@@ -8,10 +8,11 @@
 
 // A MIDI port of this machine: the name to open it by, and what identifies it.
 struct MidiPortEntry {
-    std::string name;    // e.g. "hw:CARD=UM1,DEV=0"
+    std::string name;    // e.g. "hw:CARD=UM1,DEV=0", "hw:CARD=UM2,DEV=0,SUBDEV=1"
     int card = 0;        // the card's number, as in "hw:1,0"
     std::string cardId;  // the card's id, as in "hw:CARD=UM1,DEV=0"
     int device = 0;
+    int subdevice = -1;  // the socket of an interface with several, else -1
     std::string details; // e.g. "UM-ONE: UM-ONE MIDI 1 (in, out)"
     bool input = false;
     bool output = false;

@@ -4,6 +4,8 @@
 #include "PortHolder.h"
 
 #include <alsa/asoundlib.h>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 
@@ -43,28 +45,44 @@ void listCard(snd_ctl_t* control, int card, std::vector<MidiPortEntry>& ports)
     const std::string cardId = snd_ctl_card_info_get_id(cardInfo);
     const std::string cardName = snd_ctl_card_info_get_name(cardInfo);
 
+    const std::array<snd_rawmidi_stream_t, 2> streams{SND_RAWMIDI_STREAM_INPUT, SND_RAWMIDI_STREAM_OUTPUT};
+    const auto ask = [control, portInfo](int device, int subdevice, snd_rawmidi_stream_t stream) {
+        snd_rawmidi_info_set_device(portInfo, static_cast<unsigned>(device));
+        snd_rawmidi_info_set_subdevice(portInfo, static_cast<unsigned>(subdevice));
+        snd_rawmidi_info_set_stream(portInfo, stream);
+        return snd_ctl_rawmidi_info(control, portInfo) == 0;
+    };
     int device = -1;
     while (snd_ctl_rawmidi_next_device(control, &device) == 0 && device >= 0) {
-        MidiPortEntry port;
-        port.card = card;
-        port.cardId = cardId;
-        port.device = device;
-        port.name = "hw:CARD=" + cardId + ",DEV=" + std::to_string(device);
-        std::string portName;
-        for (const snd_rawmidi_stream_t stream : {SND_RAWMIDI_STREAM_INPUT, SND_RAWMIDI_STREAM_OUTPUT}) {
-            snd_rawmidi_info_set_device(portInfo, static_cast<unsigned>(device));
-            snd_rawmidi_info_set_subdevice(portInfo, 0);
-            snd_rawmidi_info_set_stream(portInfo, stream);
-            if (snd_ctl_rawmidi_info(control, portInfo) < 0)
+        // A USB interface has its sockets as subdevices of one device.
+        std::array<int, 2> subdevices{0, 0};
+        for (std::size_t stream = 0; stream < streams.size(); ++stream)
+            if (ask(device, 0, streams[stream]))
+                subdevices[stream] = static_cast<int>(snd_rawmidi_info_get_subdevices_count(portInfo));
+        const int count = std::max(subdevices[0], subdevices[1]);
+        for (int subdevice = 0; subdevice < count; ++subdevice) {
+            MidiPortEntry port;
+            port.card = card;
+            port.cardId = cardId;
+            port.device = device;
+            port.subdevice = count > 1 ? subdevice : -1;
+            std::string portName;
+            for (std::size_t stream = 0; stream < streams.size(); ++stream) {
+                if (subdevice >= subdevices[stream] || !ask(device, subdevice, streams[stream]))
+                    continue;
+                (stream == 0 ? port.input : port.output) = true;
+                portName = count > 1 ? snd_rawmidi_info_get_subdevice_name(portInfo)
+                                     : snd_rawmidi_info_get_name(portInfo);
+            }
+            if (!port.input && !port.output)
                 continue;
-            (stream == SND_RAWMIDI_STREAM_INPUT ? port.input : port.output) = true;
-            portName = snd_rawmidi_info_get_name(portInfo);
+            const std::string numbers = std::to_string(card) + "," + std::to_string(device)
+                + (count > 1 ? "," + std::to_string(subdevice) : "");
+            port.name = "hw:CARD=" + cardId + ",DEV=" + std::to_string(device)
+                + (count > 1 ? ",SUBDEV=" + std::to_string(subdevice) : "");
+            port.details = cardName + ": " + portName + " (" + directions(port.input, port.output) + "), hw:" + numbers;
+            ports.push_back(port);
         }
-        if (!port.input && !port.output)
-            continue;
-        port.details = cardName + ": " + portName + " (" + directions(port.input, port.output) + "), hw:"
-            + std::to_string(card) + "," + std::to_string(device);
-        ports.push_back(port);
     }
 }
 
@@ -105,7 +123,7 @@ MidiPortChoice AlsaMidiPorts::choose(const std::string& name, MidiDirection dire
 MidiFailure AlsaMidiPorts::openFailure(const MidiPortEntry& port, MidiDirection direction, int error) const
 {
     if (error == -EBUSY) {
-        const std::string holder = midiPortHolder(procRoot_, port.card, port.device, direction);
+        const std::string holder = midiPortHolder(procRoot_, port, direction);
         return {MidiProblem::busy,
                 "the MIDI port " + port.name + " is busy: "
                     + (holder.empty() ? "another program holds it (PipeWire or a MIDI program may)"

@@ -6,15 +6,17 @@
 namespace {
 
 // The process that has the port's input or output open: the "Owner PID" line
-// in the port's "Input N" or "Output N" section.
-std::string ownerPid(std::istream& info, MidiDirection direction)
+// in the "Input N" or "Output N" section of its subdevice N, or of any.
+std::string ownerPid(std::istream& info, int subdevice, MidiDirection direction)
 {
-    const std::string section = direction == MidiDirection::input ? "Input" : "Output";
+    const std::string section = std::string(direction == MidiDirection::input ? "Input" : "Output")
+        + (subdevice >= 0 ? " " + std::to_string(subdevice) : "");
     bool inSection = false;
     std::string line;
     while (std::getline(info, line)) {
         if (!line.empty() && line[0] != ' ')
-            inSection = line.compare(0, section.size(), section) == 0;
+            inSection = line.compare(0, section.size(), section) == 0
+                && (subdevice < 0 || line.size() == section.size());
         const std::size_t label = line.find("Owner PID");
         const std::size_t colon = line.find(':');
         if (inSection && label != std::string::npos && colon != std::string::npos) {
@@ -29,10 +31,10 @@ std::string ownerPid(std::istream& info, MidiDirection direction)
 
 } // namespace
 
-std::string midiPortHolder(const std::string& procRoot, int card, int device, MidiDirection direction)
+std::string midiPortHolder(const std::string& procRoot, const MidiPortEntry& port, MidiDirection direction)
 {
-    std::ifstream info(procRoot + "/asound/card" + std::to_string(card) + "/midi" + std::to_string(device));
-    const std::string pid = ownerPid(info, direction);
+    std::ifstream info(procRoot + "/asound/card" + std::to_string(port.card) + "/midi" + std::to_string(port.device));
+    const std::string pid = ownerPid(info, port.subdevice, direction);
     if (pid.empty())
         return {};
     std::ifstream comm(procRoot + "/" + pid + "/comm");

@@ -13,8 +13,18 @@ namespace {
 
 MidiPortEntry port(int card, const std::string& id, int device, bool input, bool output)
 {
-    return {"hw:CARD=" + id + ",DEV=" + std::to_string(device), card, id, device, id + " MIDI", input, output};
+    return {"hw:CARD=" + id + ",DEV=" + std::to_string(device), card, id, device, -1, id + " MIDI", input, output};
 }
+
+MidiPortEntry socket(int card, const std::string& id, int subdevice)
+{
+    MidiPortEntry entry = port(card, id, 0, true, true);
+    entry.subdevice = subdevice;
+    entry.name += ",SUBDEV=" + std::to_string(subdevice);
+    return entry;
+}
+
+const std::vector<MidiPortEntry> twoSockets{socket(3, "UM2", 0), socket(3, "UM2", 1)};
 
 const std::vector<MidiPortEntry> twoInterfaces{port(1, "UM1", 0, true, true), port(2, "Out2", 0, false, true),
                                                port(2, "Out2", 1, true, true)};
@@ -47,6 +57,17 @@ const ChoiceCase choiceCases[] = {
     {"NamedWithoutTheDirection", "hw:2,0", twoInterfaces, MidiDirection::input, "", MidiProblem::noSuchPort},
     {"Absent", "hw:CARD=UM2,DEV=0", twoInterfaces, MidiDirection::input, "", MidiProblem::noSuchPort},
     {"AbsentWithNoneThere", "hw:1,0", {}, MidiDirection::input, "", MidiProblem::noSuchPort},
+    {"ASocketByName", "hw:CARD=UM2,DEV=0,SUBDEV=1", twoSockets, MidiDirection::input, "hw:CARD=UM2,DEV=0,SUBDEV=1",
+     MidiProblem::none},
+    {"ASocketByNumbers", "hw:3,0,1", twoSockets, MidiDirection::output, "hw:CARD=UM2,DEV=0,SUBDEV=1",
+     MidiProblem::none},
+    {"NoSubdeviceMeansTheFirstSocket", "hw:UM2,0", twoSockets, MidiDirection::output, "hw:CARD=UM2,DEV=0,SUBDEV=0",
+     MidiProblem::none},
+    {"SubdeviceZeroOfAOneSocketPort", "hw:1,0,0", twoInterfaces, MidiDirection::input, "hw:CARD=UM1,DEV=0",
+     MidiProblem::none},
+    {"AnAbsentSocket", "hw:3,0,2", twoSockets, MidiDirection::input, "", MidiProblem::noSuchPort},
+    {"TwoSocketsNeedAName", "", twoSockets, MidiDirection::input, "", MidiProblem::choiceNeeded},
+    {"FourFields", "hw:1,0,0,0", twoInterfaces, MidiDirection::input, "", MidiProblem::badName},
     {"NotAName", "/dev/snd/midiC1D0", twoInterfaces, MidiDirection::input, "", MidiProblem::badName},
     {"BadDevice", "hw:1,x", twoInterfaces, MidiDirection::input, "", MidiProblem::badName},
 };
@@ -87,9 +108,12 @@ TEST(MidiPortHolder, IsTheOwnerOfTheDirectionAsked)
                                                           "  Buffer size  : 4096\n";
     std::ofstream(proc / "4242" / "comm") << "pipewire\n";
 
-    EXPECT_EQ(midiPortHolder(proc.string(), 1, 0, MidiDirection::input), "pipewire (process 4242)");
-    EXPECT_EQ(midiPortHolder(proc.string(), 1, 0, MidiDirection::output), "");
-    EXPECT_EQ(midiPortHolder(proc.string(), 2, 0, MidiDirection::input), "");
+    const MidiPortEntry held = port(1, "UM1", 0, true, true);
+    EXPECT_EQ(midiPortHolder(proc.string(), held, MidiDirection::input), "pipewire (process 4242)");
+    EXPECT_EQ(midiPortHolder(proc.string(), held, MidiDirection::output), "");
+    EXPECT_EQ(midiPortHolder(proc.string(), port(2, "Out2", 0, true, true), MidiDirection::input), "");
+    EXPECT_EQ(midiPortHolder(proc.string(), socket(1, "UM1", 0), MidiDirection::input), "pipewire (process 4242)");
+    EXPECT_EQ(midiPortHolder(proc.string(), socket(1, "UM1", 1), MidiDirection::input), "");
     std::filesystem::remove_all(proc);
 }
 

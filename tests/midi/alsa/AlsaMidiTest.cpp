@@ -77,6 +77,27 @@ TEST_F(AlsaMidi, ListsEachPortWithTheNameToOpenItBy)
     EXPECT_TRUE(listed[2].input && !listed[2].output);
 }
 
+TEST_F(AlsaMidi, EachSocketOfAMultiPortInterfaceIsAPortOfItsOwn)
+{
+    fakesound::plugIn({{"UM2", "UM-2", {{"UM-2 MIDI", true, true, false, false, 2}}}});
+    const std::vector<MidiPortEntry> listed = ports.list();
+    ASSERT_EQ(listed.size(), 2U);
+    EXPECT_EQ(listed[0].name, "hw:CARD=UM2,DEV=0,SUBDEV=0");
+    EXPECT_EQ(listed[1].name, "hw:CARD=UM2,DEV=0,SUBDEV=1");
+    EXPECT_EQ(listed[1].details, "UM-2: UM-2 MIDI 2 (in, out), hw:0,0,1");
+
+    for (const std::string name : {"hw:CARD=UM2,DEV=0,SUBDEV=1", "hw:0,0,1"}) {
+        const OpenedMidi<MidiOutput> opened = ports.openOutput(name);
+        ASSERT_TRUE(opened.port) << name << ": " << opened.failure.message;
+        EXPECT_EQ(opened.port->name(), "hw:CARD=UM2,DEV=0,SUBDEV=1");
+    }
+    const std::vector<std::string> requests = fakesound::requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "open /dev/snd/midiC0D0 write non-blocking subdevice 1"), 2);
+    const OpenedMidi<MidiInput> first = ports.openInput("hw:0,0");
+    ASSERT_TRUE(first.port) << first.failure.message;
+    EXPECT_EQ(first.port->name(), "hw:CARD=UM2,DEV=0,SUBDEV=0");
+}
+
 TEST_F(AlsaMidi, OpensAnInputNonBlockingWithALargeBuffer)
 {
     for (const std::string name : {"hw:CARD=PMCTEST,DEV=0", "hw:0,0", "hw:PMCTEST,0"}) {

@@ -24,6 +24,7 @@ struct OpenNode {
     int card = 0;
     int device = -1; // -1 for the control node
     int testEnd = -1;
+    int subdevice = 0;
 };
 
 struct Devices {
@@ -33,6 +34,9 @@ struct Devices {
     std::vector<std::string> requests;
     std::vector<int> testEnds;
     std::size_t overrun = 0;
+    // What the program asked for the next open of a raw MIDI node; the kernel
+    // keeps it with the control node of the process.
+    int preferredSubdevice = -1;
 };
 
 Devices& devices()
@@ -99,11 +103,14 @@ int openNode(const char* path, int flags)
 
     int fd = -1;
     int testEnd = -1;
+    int subdevice = 0;
     if (control) {
         fd = realOpen("/dev/null", O_RDONLY | O_CLOEXEC, 0);
     } else {
         const FakeMidiDevice& node = present.devices[static_cast<std::size_t>(device)];
-        all.requests.push_back(std::string("open ") + path + " " + openMode(flags));
+        subdevice = all.preferredSubdevice >= 0 && all.preferredSubdevice < node.subdevices ? all.preferredSubdevice : 0;
+        all.requests.push_back(std::string("open ") + path + " " + openMode(flags)
+                               + (node.subdevices > 1 ? " subdevice " + std::to_string(subdevice) : ""));
         if (node.denied)
             return fail(EACCES);
         if (node.busy)
@@ -118,7 +125,7 @@ int openNode(const char* path, int flags)
         all.testEnds.push_back(testEnd);
     }
     if (fd >= 0)
-        all.nodes[fd] = {card, device, testEnd};
+        all.nodes[fd] = {card, device, testEnd, subdevice};
     return fd;
 }
 
@@ -147,9 +154,11 @@ int controlRequest(Devices& all, const OpenNode& node, unsigned long request, vo
     }
     case SNDRV_CTL_IOCTL_RAWMIDI_INFO: {
         auto* info = static_cast<snd_rawmidi_info*>(argument);
-        if (info->device >= card.devices.size() || info->subdevice > 0)
+        if (info->device >= card.devices.size())
             return fail(ENXIO);
         const FakeMidiDevice& device = card.devices[info->device];
+        if (info->subdevice >= static_cast<unsigned>(device.subdevices))
+            return fail(ENXIO);
         const bool input = info->stream == SNDRV_RAWMIDI_STREAM_INPUT;
         if (!(input ? device.input : device.output))
             return fail(ENOENT);
@@ -158,12 +167,13 @@ int controlRequest(Devices& all, const OpenNode& node, unsigned long request, vo
             | (device.input && device.output ? SNDRV_RAWMIDI_INFO_DUPLEX : 0);
         copy(info->id, sizeof info->id, card.name);
         copy(info->name, sizeof info->name, device.name);
-        copy(info->subname, sizeof info->subname, device.name + " 1");
-        info->subdevices_count = 1;
-        info->subdevices_avail = device.busy ? 0 : 1;
+        copy(info->subname, sizeof info->subname, device.name + " " + std::to_string(info->subdevice + 1));
+        info->subdevices_count = static_cast<unsigned>(device.subdevices);
+        info->subdevices_avail = device.busy ? 0 : static_cast<unsigned>(device.subdevices);
         return 0;
     }
     case SNDRV_CTL_IOCTL_RAWMIDI_PREFER_SUBDEVICE:
+        all.preferredSubdevice = *static_cast<const int*>(argument);
         return 0;
     default:
         return fail(ENOTTY);
@@ -181,9 +191,16 @@ void drain(int testEnd)
     }
 }
 
-int midiRequest(Devices& all, int fd, unsigned long request, void* argument)
+int midiRequest(Devices& all, int fd, const OpenNode& node, unsigned long request, void* argument)
 {
     switch (request) {
+    case SNDRV_RAWMIDI_IOCTL_INFO: {
+        auto* info = static_cast<snd_rawmidi_info*>(argument);
+        info->card = node.card;
+        info->device = static_cast<unsigned>(node.device);
+        info->subdevice = static_cast<unsigned>(node.subdevice);
+        return 0;
+    }
     case SNDRV_RAWMIDI_IOCTL_PVERSION:
         *static_cast<int*>(argument) = SNDRV_RAWMIDI_VERSION;
         return 0;
@@ -280,7 +297,7 @@ int ioctl(int fd, unsigned long request, ...) noexcept
         return 0;
     }
     const int result = node->second.device < 0 ? controlRequest(all, node->second, request, argument)
-                                               : midiRequest(all, fd, request, argument);
+                                               : midiRequest(all, fd, node->second, request, argument);
     if (result != 0 && errno == ENOTTY)
         all.requests.push_back(describe(request));
     return result;
@@ -333,6 +350,7 @@ void reset()
         devices().cards.clear();
         devices().requests.clear();
         devices().overrun = 0;
+        devices().preferredSubdevice = -1;
         ends.swap(devices().testEnds);
     }
     for (const int end : ends)

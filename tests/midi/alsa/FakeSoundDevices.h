@@ -18,6 +18,7 @@ struct FakeMidiDevice {
     bool output = true;
     bool busy = false;   // another program holds it
     bool denied = false; // the user may not open it
+    int subdevices = 1;  // sockets, named "NAME 1", "NAME 2"...
 };
 
 struct FakeSoundCard {
@@ -38,7 +39,7 @@ int deviceEnd();
 void overrun(std::size_t bytes);
 
 // What the program asked of the nodes, in order: "open /dev/snd/midiC0D0
-// read non-blocking", "params buffer 65536", "drop", "drain", "status", and
+// read non-blocking" (with " subdevice N" on a device with several), "params buffer 65536", "drop", "drain", "status", and
 // "unknown W 0x..." for requests the fake does not know.
 std::vector<std::string> requests();
 
