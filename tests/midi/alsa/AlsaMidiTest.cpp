@@ -41,6 +41,18 @@ protected:
         ASSERT_EQ(write(fakesound::deviceEnd(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
+    // Reads from input until count bytes came, or it fails, or nothing came
+    // for a long while.
+    static MidiBytes readAtLeast(MidiInput& input, std::size_t count)
+    {
+        MidiBytes bytes;
+        for (int quiet = 0; bytes.size() < count && quiet < 50; ++quiet) {
+            if (!input.read(bytes, milliseconds(100)))
+                break;
+        }
+        return bytes;
+    }
+
     // Reads what the program sent to the device, count bytes.
     static MidiBytes deviceReceives(std::size_t count)
     {
@@ -122,9 +134,7 @@ TEST_F(AlsaMidi, ReadsWhatTheDeviceSendsAndTimesOut)
     EXPECT_TRUE(bytes.empty());
 
     deviceSends({0xF0, 0x01, 0xFE, 0xF7});
-    while (bytes.size() < 4 && opened.port->read(bytes, milliseconds(1000))) {
-    }
-    EXPECT_EQ(bytes, (MidiBytes{0xF0, 0x01, 0xFE, 0xF7}));
+    EXPECT_EQ(readAtLeast(*opened.port, 4), (MidiBytes{0xF0, 0x01, 0xFE, 0xF7}));
     std::size_t dropped = 1;
     ASSERT_TRUE(opened.port->overrunBytes(dropped));
     EXPECT_EQ(dropped, 0U);
@@ -140,10 +150,7 @@ TEST_F(AlsaMidi, DropsTheBytesWaiting)
     deviceSends({0xF0, 0x66, 0xF7});
     ASSERT_TRUE(opened.port->dropPending());
     deviceSends({0xF0, 0x01, 0xF7});
-    MidiBytes bytes;
-    while (bytes.size() < 3 && opened.port->read(bytes, milliseconds(1000))) {
-    }
-    EXPECT_EQ(bytes, (MidiBytes{0xF0, 0x01, 0xF7}));
+    EXPECT_EQ(readAtLeast(*opened.port, 3), (MidiBytes{0xF0, 0x01, 0xF7}));
 }
 
 TEST_F(AlsaMidi, AnUnpluggedInterfaceFailsTheRead)
