@@ -1,6 +1,6 @@
 #include "PortSetting.h"
 
-#include "FileReplacement.h"
+#include "AtomicFile.h"
 #include "SettingsFile.h"
 #include "SettingsPaths.h"
 
@@ -71,8 +71,7 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     if (!readWholeFile(path, text, error) && error != ENOENT)
         return systemError("read", path, error) + "; nothing was saved";
 
-    error = replaceFileWhole(path, withPortSetting(text, spec));
-    return error == 0 ? std::string() : systemError("write", path, error);
+    return writeFileAtomically(path, withPortSetting(text, spec));
 }
 
 PortUseAndSave useAndSavePort(const std::string& spec, const std::function<std::string()>& usePort)

@@ -1,9 +1,11 @@
-#include "FileReplacement.h"
+#include "AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,19 +37,30 @@ bool writeAll(int fd, const std::string& text)
 
 } // namespace
 
-int replaceFileWhole(const std::string& path, const std::string& text)
+std::string writeFileAtomically(const std::string& path, const std::string& content)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return errno;
-    const bool written = fchmod(fd, modeFor(path)) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+        return "cannot write " + path + ": " + std::strerror(errno);
+    const bool written = fchmod(fd, modeFor(path)) == 0 && writeAll(fd, content) && fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
         error = errno;
-    if (error != 0)
-        unlink(temporary.c_str());
-    return error;
+    if (error == 0)
+        return {};
+    unlink(temporary.c_str());
+    return "cannot write " + path + ": " + std::strerror(error);
+}
+
+std::string whyCannotCreate(const std::string& path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write " + path + ": " + std::strerror(errno);
+    return {};
 }
