@@ -17,7 +17,8 @@ void printHelp(const std::string& programName)
                  "  Opens a window with the key panel of the Digitech PMC10: a click on a key\n"
                  "  presses it on the PMC10 through the parallel port. Takes no words.\n";
     printOptionsHelp(programName, false);
-    std::cout << "  Exit status: 0 when the window is closed, 2 usage error." << std::endl;
+    std::cout << "  Exit status: 0 when the window is closed, 1 when --save-port could not\n"
+                 "  open the port or save it, 2 usage error." << std::endl;
 }
 
 std::string baseName(const std::string& path)
