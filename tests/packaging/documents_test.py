@@ -330,7 +330,7 @@ def guide_commands():
 
 
 def inline_commands():
-    """(file, command) for every `program ...` in the text of the guides that
+    """(file, command, None) for every `program ...` in the text of the guides that
     is a whole command: not a form with a placeholder (`keysend -f FILE`), nor
     an option named without its value (`keysend -f`)."""
     for path in GUIDES:
@@ -341,11 +341,11 @@ def inline_commands():
             if (len(words) > 1 and os.path.basename(words[0]) in PROGRAM_NAMES
                     and not any(re.fullmatch(r"[A-Z]+", word) or "…" in word for word in words)
                     and words[-1] not in ("-f", "--file", "--port", "--save-port")):
-                yield os.path.relpath(path, SOURCE), span
+                yield os.path.relpath(path, SOURCE), span, None
 
 
 def page_example_commands():
-    """(page, command) for the commands of the pages' EXAMPLES; a block that
+    """(page, command, None) for the commands of the pages' EXAMPLES; a block that
     starts with #! is a script's text, not commands."""
     for name, path in PAGES.items():
         with open(path, encoding="utf-8") as page:
@@ -357,7 +357,7 @@ def page_example_commands():
             elif line == ".EE":
                 if block and not block[0].startswith("#!"):
                     for command in block:
-                        yield name + ".1", command
+                        yield name + ".1", command, None
                 block = None
             elif block is not None:
                 block.append(roff_text(line))
@@ -388,27 +388,23 @@ class Documents(unittest.TestCase):
         self.assertTrue(matches_shown(shown, printed),
                         f"{origin}: {command}\nshown:\n" + "\n".join(shown) + "\nprinted:\n" + "\n".join(printed))
 
-    def test_every_command_of_the_guides_runs_and_prints_what_is_shown(self):
-        commands = list(guide_commands())
+    def check_commands(self, commands):
+        """Each (origin, command line, shown output or None), a && list command by command."""
+        commands = list(commands)
         self.assertTrue(commands)
         for origin, line, shown in commands:
             for command in line.split(" && "):
                 with self.subTest(origin=origin, command=command):
                     self.check_command(origin, command, shown)
 
+    def test_every_command_of_the_guides_runs_and_prints_what_is_shown(self):
+        self.check_commands(guide_commands())
+
     def test_every_command_in_the_text_of_the_guides_runs(self):
-        commands = list(inline_commands())
-        self.assertTrue(commands)
-        for origin, command in commands:
-            with self.subTest(origin=origin, command=command):
-                self.check_command(origin, command, None)
+        self.check_commands(inline_commands())
 
     def test_every_example_of_the_manual_pages_runs(self):
-        commands = list(page_example_commands())
-        self.assertTrue(commands)
-        for origin, command in commands:
-            with self.subTest(origin=origin, command=command):
-                self.check_command(origin, command, None)
+        self.check_commands(page_example_commands())
 
     def test_dry_run_of_the_manual_page_is_what_keysend_sim_writes(self):
         with open(PAGES["keysend"], encoding="utf-8") as page:
