@@ -209,6 +209,23 @@ class UserGuide(unittest.TestCase):
                     with self.subTest(line=line):
                         self.assertIn(fixed_part(line), guide)
 
+    def test_troubleshooting_explains_every_problem_of_a_settings_file(self):
+        for text in ("port = lpt1\n", "colour = red\n", "port\n", "port =\n", None):
+            with tempfile.TemporaryDirectory() as home:
+                settings = os.path.join(home, "keysend", "keysend.conf")
+                os.makedirs(settings if text is None else os.path.dirname(settings))
+                if text is not None:
+                    with open(settings, "w", encoding="utf-8") as file:
+                        file.write(text)
+                result = run("menu", env={"XDG_CONFIG_HOME": home, "PMC10_SIM_TRACE": os.devnull})
+            problems = [line for line in result.stderr.splitlines() if settings in line]
+            self.assertTrue(problems, text)
+            for line in problems:
+                with self.subTest(settings=text, line=line):
+                    message = line.split(": ", 1)[1].replace(settings, "…")
+                    message = message.split(": ", 1)[1] if message.startswith("…:") else message.split(" …")[0]
+                    self.assertIn(fixed_part(message), self.troubleshooting)
+
     def test_readme_and_manual_page_show_the_example_script(self):
         with open(os.path.join(SOURCE, "examples", "rehearsal.keysend"), encoding="utf-8") as example:
             lines = example.read().splitlines()
