@@ -448,6 +448,19 @@ class Documents(unittest.TestCase):
             with self.subTest(program=name):
                 self.assertEqual(set(re.findall(r"\b[0-9]\b", told)), set(re.findall(r"\b[0-9]\b", section)))
 
+    def test_options_of_the_manual_pages_name_every_port_form_of_help(self):
+        for name, path in PAGES.items():
+            if name == "keypanel" and not HAS_WINDOW:
+                continue
+            helped = self.place.program(name, ["--help"], {}, "", {}).stdout.splitlines()
+            forms = helped[[number for number, line in enumerate(helped) if "--port SPEC" in line][0] + 1].split(", ")
+            with open(path, encoding="utf-8") as page:
+                options = "".join(roff_line(line) for line in page_section(page.read(), "OPTIONS"))
+            options = options.replace("{", "").replace("}", "")
+            for form in forms:
+                with self.subTest(page=name, form=form):
+                    self.assertIn(form.strip().split("[")[0], options)
+
     def test_links_between_the_documents_lead_somewhere(self):
         anchors = {}
         for path in GUIDES:
