@@ -31,8 +31,8 @@ bool checkScript(const std::string& scriptName, const std::vector<ScriptLine>& l
 {
     bool clean = true;
     for (const ScriptLine& line : lines) {
-        for (const std::string& problem : problemsWithLine(line.words, inputHoldsScript)) {
-            std::cerr << placeOf(scriptName, line) << problem << std::endl;
+        for (const LineProblem& problem : problemsWithLine(line.words, inputHoldsScript)) {
+            std::cerr << placeOf(scriptName, line) << problem.message << std::endl;
             clean = false;
         }
     }
@@ -112,7 +112,6 @@ int runScript(const std::string& programName, const std::string& path, bool verb
         return exitUsage;
     }
 
-    Pmc10::instance(); // fills the tables the check looks words up in
     if (!checkScript(scriptName, lines, fromInput))
         return exitUsage;
     return runLines(process, scriptName, lines, verbose);

@@ -83,6 +83,17 @@ PROVOKED = {
             (["calibratepedal", "3"], {}, "", {}),
         "keysend: pmcchannel needs a channel number from 1 to 16 as its second argument":
             (["pmcchannel"], {}, "", {}),
+        "keysend: pmcchannel needs a channel number from 1 to 16, not {text}":
+            (["pmcchannel", "five"], {}, "", {}),
+        "keysend: pmcchannel {N} takes no more words: {words}":
+            (["pmcchannel", "5", "menu"], {}, "", {}),
+        "keysend: nothing was pressed":
+            (["menu", "nxt", "enter"], {}, "", {}),
+        "keysend: the calibration stopped without an answer (standard input ended); nothing more was pressed":
+            (["calibratepedal", "1"], {}, "", {}),
+        "keysend: the PMC10 is left on the calibration page of pedal {N}: finish it with its keys, "
+        "or with keysend endcalibratepedal{N}":
+            (["calibratepedal", "1"], {}, "", {}),
         "{script}:{line}: unknown command: <{WORD}>":
             (["-f", "setup.keysend"], {}, "", {"setup.keysend": SCRIPT}),
         "{script}:{line}: pmcchannel needs a channel number from 1 to 16, not {N}":
