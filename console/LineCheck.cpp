@@ -5,6 +5,7 @@
 #include "Script.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
+#include "UserText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,15 @@ std::string upperCase(std::string word)
 {
     toUpperCase(word);
     return word;
+}
+
+// The words from first to last as messages show them, each quoted whole or shortened.
+std::string quotedWords(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last)
+{
+    std::vector<std::string> quoted;
+    for (auto word = first; word != last; ++word)
+        quoted.push_back(quotedWord(*word));
+    return joinWords(quoted.begin(), quoted.end());
 }
 
 // A script gives a number whole: "12abc", which the command line reads as 12,
@@ -37,14 +47,14 @@ std::vector<std::string> problemsWithSpecialLine(const SpecialWord& special, con
     if (special.number && words.size() < 2)
         problems.push_back(word + " needs " + special.number->meaning + " after it");
     else if (special.number && !isNumberIn(words[1], *special.number))
-        problems.push_back(word + " needs " + special.number->meaning + ", not " + words[1]);
+        problems.push_back(word + " needs " + special.number->meaning + ", not " + quotedWord(words[1]));
     if (special.readsInput && inputHoldsScript)
         problems.push_back(word + " reads its answers from standard input, which holds the script: "
                                   "give the script as a file, or use startcalibratepedal");
     const std::size_t wordsTaken = special.number ? 2 : 1;
     if (words.size() > wordsTaken)
         problems.push_back(joinWords(words.begin(), words.begin() + wordsTaken) + " takes no more words: "
-                           + joinWords(words.begin() + wordsTaken, words.end()));
+                           + quotedWords(words.begin() + wordsTaken, words.end()));
     return problems;
 }
 
@@ -62,7 +72,7 @@ std::vector<std::string> problemsWithLine(const std::vector<std::string>& words,
         if (isRecordWord(word) || findSpecialWord(word))
             problems.push_back(words[i] + " must be the first word of its line");
         else if (!Pmc10::knowsWord(word))
-            problems.push_back("unknown command: <" + word + ">");
+            problems.push_back("unknown command: <" + quotedWord(word) + ">");
     }
     return problems;
 }

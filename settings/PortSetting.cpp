@@ -1,6 +1,7 @@
 #include "PortSetting.h"
 
 #include "SettingsFile.h"
+#include "UserText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,9 +56,11 @@ bool writeAll(int fd, const std::string& text)
 
 std::string withPortSetting(const std::string& text, const std::string& spec)
 {
-    std::string result;
+    // The mark the editor put first stays first.
+    std::string result = startsWithByteOrderMark(text) ? byteOrderMark : "";
+    const std::size_t markSize = result.size();
     bool replaced = false;
-    std::istringstream lines(text);
+    std::istringstream lines(text.substr(markSize));
     std::string line;
     while (std::getline(lines, line)) {
         const std::optional<SettingLine> setting = splitSettingLine(line);
@@ -69,7 +72,7 @@ std::string withPortSetting(const std::string& text, const std::string& spec)
         replaced = replaced || isPortLine;
     }
     if (!replaced)
-        result += (result.empty() ? newFileHeader : std::string()) + portLine(spec);
+        result += (result.size() == markSize ? newFileHeader : std::string()) + portLine(spec);
     return result;
 }
 
@@ -78,6 +81,9 @@ std::string unsavablePortProblem(const std::string& spec)
     // A line break would make a second line of the file.
     if (spec.find_first_of("\r\n") != std::string::npos)
         return "a port name with a line break cannot be saved";
+    // The file would read it back cut at the comment.
+    if (withoutComment(spec) != spec)
+        return "a port name with a blank before a \"#\" cannot be saved: the \"#\" would begin a comment";
     return {};
 }
 
@@ -98,6 +104,8 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     int error = 0;
     if (!readWholeFile(path, text, error) && error != ENOENT)
         return systemError("read", path, error) + "; nothing was saved";
+    if (!userText(text))
+        return path + ": " + notTextProblem + "; nothing was saved";
 
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
