@@ -4,6 +4,8 @@
 enum ExitCode {
     exitDone = 0,
     exitNoPort = 1,
+    // keypanel without a graphical session.
+    exitNoDisplay = 1,
     exitUsage = 2,
     // A write failed in the middle of a run: the PMC10 may be on any page.
     exitPortLost = 3,

@@ -89,6 +89,11 @@ std::string choosePort(const std::string&)
     return {};
 }
 
+std::string chosenPort()
+{
+    return {};
+}
+
 void refusePort(const std::string&)
 {
 }
