@@ -22,9 +22,10 @@ constexpr int listHeight = 110;
 constexpr int labelWidth = 80;
 constexpr int inputHeight = 25;
 constexpr int inputTop = margin + titleHeight + listHeight + margin;
-// The forms a port name takes, in small print under the field.
+// The forms a port name takes, in small print under the field, wider than it.
+constexpr int formsLeft = 60;
 constexpr int formsHeight = 20;
-constexpr int formsTextSize = 12;
+constexpr int formsTextSize = 11;
 constexpr int messageTop = inputTop + inputHeight + formsHeight + margin / 2;
 constexpr int buttonWidth = 110;
 constexpr int buttonHeight = 28;
@@ -48,8 +49,7 @@ PortChooser::PortChooser()
     ports = new Fl_Hold_Browser(margin, margin + titleHeight, dialogWidth - 2 * margin, listHeight);
     portName = new Fl_Input(margin + labelWidth, inputTop, dialogWidth - 2 * margin - labelWidth, inputHeight,
                             "Port name:");
-    forms = new Fl_Output(margin + labelWidth, inputTop + inputHeight, dialogWidth - 2 * margin - labelWidth,
-                          formsHeight, "one of:");
+    forms = new Fl_Output(formsLeft, inputTop + inputHeight, dialogWidth - margin - formsLeft, formsHeight, "one of:");
     message = new WrappedMessage(margin, messageTop, dialogWidth - 2 * margin, buttonTop - messageTop - margin);
     cancelButton = new Fl_Button(dialogWidth - 2 * (margin + buttonWidth), buttonTop, buttonWidth, buttonHeight,
                                  "Cancel");
