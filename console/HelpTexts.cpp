@@ -52,8 +52,14 @@ void printHelp(const std::string& programName)
     printUsage(programName);
     printOptionsHelp(programName, true);
     printLines({
-        "  Exit status: 0 done, 1 no access to the port, 2 usage error,",
-        "  3 the port was lost during the run.",
+        "  The words are checked whole before the first key is pressed: a word that",
+        "  is no command, an unknown option, a channel number other than 1 to 16 or",
+        "  a pedal number other than 1 or 2 presses nothing. When standard input ends",
+        "  before calibratepedal has its answer, it stops on the calibration page of",
+        "  the pedal, to be finished with the keys or with endcalibratepedal1 or 2.",
+        "  Exit status: 0 done, 1 no access to the port or a calibration stopped",
+        "  without an answer, 2 usage error (nothing was pressed), 3 the port was",
+        "  lost during the run.",
     });
 }
 

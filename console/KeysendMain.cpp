@@ -1,6 +1,7 @@
 #include "KeysendMain.h"
 
 #include "CommandLine.h"
+#include "CommandLineCheck.h"
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
@@ -28,6 +29,8 @@ int runKeysend(int argc, char* argv[])
         printUsage(commandLine.programName());
         return exitUsage;
     }
+    if (!checkCommandLine(commandLine))
+        return exitUsage;
     std::optional<KeyNaming> keyNaming;
     if (options.verbose)
         keyNaming.emplace(*Pmc10::instance());

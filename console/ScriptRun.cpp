@@ -34,8 +34,8 @@ bool checkScript(const std::string& scriptName, const std::vector<ScriptLine>& l
 {
     std::vector<std::string> problems;
     for (const ScriptLine& line : lines) {
-        for (const std::string& problem : problemsWithLine(line.words, inputHoldsScript))
-            problems.push_back(placeOf(scriptName, line) + problem);
+        for (const LineProblem& problem : problemsWithLine(line.words, inputHoldsScript))
+            problems.push_back(placeOf(scriptName, line) + problem.message);
     }
     for (const std::string& problem : listedProblems(problems, scriptName))
         std::cerr << problem << std::endl;
@@ -129,7 +129,6 @@ int runScript(const std::string& programName, const std::string& path, bool verb
     }
     const std::vector<ScriptLine> lines = readScript(*text);
 
-    Pmc10::instance(); // fills the tables the check looks words up in
     if (!checkScript(scriptName, lines, fromInput))
         return exitUsage;
     return runLines(process, scriptName, lines, verbose);

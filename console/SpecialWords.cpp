@@ -10,8 +10,20 @@
 
 namespace {
 
-const NumberArgument channelNumber = {"a channel number from 1 to 16", Pmc10::lowestChannel, Pmc10::highestChannel};
-const NumberArgument pedalNumber = {"a pedal number, 1 or 2", Pmc10::lowestPedal, Pmc10::highestPedal};
+void announceChannel(std::int32_t channel)
+{
+    std::cout << "PMCCHANNEL " << channel << std::endl;
+}
+
+const NumberArgument channelNumber = {"a channel number from 1 to 16", Pmc10::lowestChannel, Pmc10::highestChannel,
+                                      [](std::int32_t channel) {
+                                          announceChannel(channel);
+                                          std::cerr << Pmc10::invalidChannelMessage(channel) << std::endl;
+                                      }};
+const NumberArgument pedalNumber = {"a pedal number, 1 or 2", Pmc10::lowestPedal, Pmc10::highestPedal,
+                                    [](std::int32_t pedal) {
+                                        std::cerr << Pmc10::invalidPedalMessage(pedal) << std::endl;
+                                    }};
 
 int cable(const CommandLine&)
 {
@@ -25,43 +37,52 @@ int commands(const CommandLine&)
     return exitDone;
 }
 
-// The actions that press keys take a number from the second argument. Without
-// one there is nothing sensible to send, so the call is a usage error.
-int withNumberOnDevice(const CommandLine& commandLine, const NumberArgument& argument,
-                       void (*procedure)(Pmc10& device, std::int32_t number))
+// The actions that press keys take their number, checked, from the second
+// word; procedure gives the exit status.
+int withNumberOnDevice(const CommandLine& commandLine,
+                       ExitCode (*procedure)(const CommandLine& commandLine, Pmc10& device, std::int32_t number))
 {
-    const std::vector<std::string> arguments = commandLine.arguments();
-    if (arguments.size() < 2) {
-        std::cerr << commandName(commandLine) << ": " << arguments[0] << " needs " << argument.meaning
-                  << " as its second argument" << std::endl;
-        return exitUsage;
-    }
-    const std::int32_t number = stringToInt(arguments[1]);
+    const std::int32_t number = stringToInt(commandLine.arguments().at(1));
     Pmc10* device = readyDevice(commandLine);
     if (!device)
         return exitNoPort;
-    procedure(*device, number);
-    return exitDone;
+    return procedure(commandLine, *device, number);
 }
 
 int pmcChannel(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, channelNumber, [](Pmc10& device, std::int32_t channel) {
-        std::cout << "PMCCHANNEL " << channel << std::endl;
+    return withNumberOnDevice(commandLine, [](const CommandLine&, Pmc10& device, std::int32_t channel) {
+        announceChannel(channel);
         device.setPmc10Channel(channel);
+        return exitDone;
     });
 }
 
+// Standard input at its end answers nothing: the calibration stops before
+// the ENTER that would store a position nobody set, and says where it left
+// the PMC10.
 int calibratePedal(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, pedalNumber,
-                              [](Pmc10& device, std::int32_t pedal) { device.calibratePedal(pedal); });
+    return withNumberOnDevice(commandLine, [](const CommandLine& commandLine, Pmc10& device, std::int32_t pedal) {
+        if (device.calibratePedal(pedal))
+            return exitDone;
+        const std::string program = commandName(commandLine);
+        const std::string pedalText = intToString(pedal);
+        std::cerr << program << ": the calibration stopped without an answer (standard input ended); "
+                  << "nothing more was pressed" << std::endl;
+        std::cerr << program << ": the PMC10 is left on the calibration page of pedal " << pedalText
+                  << ": finish it with its keys, or with " << program << " endcalibratepedal" << pedalText
+                  << std::endl;
+        return exitUnanswered;
+    });
 }
 
 int startCalibratePedal(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, pedalNumber,
-                              [](Pmc10& device, std::int32_t pedal) { device.startCalibratePedal(pedal); });
+    return withNumberOnDevice(commandLine, [](const CommandLine&, Pmc10& device, std::int32_t pedal) {
+        device.startCalibratePedal(pedal);
+        return exitDone;
+    });
 }
 
 // Compared in this order against the upper-cased first word.

@@ -27,8 +27,7 @@ Pmc10::Pmc10()
 {
     port = std::make_unique<ParallelPort>();
     portReady = port->isReady();
-    fillKeyCodes();
-    fillCompoundCommands();
+    fillTables();
     setKeyDelay(defaultKeyDelay);
 }
 
@@ -129,7 +128,7 @@ void Pmc10::sendCommand(std::string word, bool record)
 
     const std::string expansion = getCompoundCommand(word);
     if (expansion.empty()) {
-        std::cerr << "WARNING: unknown command: <" << word << ">" << std::endl;
+        std::cerr << unknownWordWarning(word) << std::endl;
         return;
     }
     std::istringstream words(expansion);
@@ -170,8 +169,14 @@ void Pmc10::returnToPerformanceMode()
 
 bool Pmc10::knowsWord(std::string word)
 {
+    fillTables();
     toUpperCase(word);
     return codeForWord(word) != 0 || !getCompoundCommand(word).empty();
+}
+
+std::string Pmc10::unknownWordWarning(const std::string& word)
+{
+    return "WARNING: unknown command: <" + word + ">";
 }
 
 std::int32_t Pmc10::codeForWord(const std::string& word)

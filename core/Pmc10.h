@@ -45,8 +45,13 @@ public:
     // The code of a key word such as "MENU", or 0 for a word that is no key.
     static std::int32_t lookupKeyCode(const std::string& word);
     // Whether sendCommand would send the word (in any letter case) rather
-    // than warn about it. The tables are filled when the device is built.
+    // than warn about it. Asking creates no device and opens no port.
     static bool knowsWord(std::string word);
+    // What sendCommand writes for a word it does not know, given upper-cased.
+    static std::string unknownWordWarning(const std::string& word);
+    // What the procedures write for a channel or pedal out of range.
+    static std::string invalidChannelMessage(std::int32_t channel);
+    static std::string invalidPedalMessage(std::int32_t pedal);
 
     void setKeyDelay(std::int32_t milliseconds);
     void releaseKeys();
@@ -61,7 +66,10 @@ public:
     void setPmc10Channel(std::int32_t channel);
     void startCalibratePedal(std::int32_t pedal);
     void endCalibratePedal(std::int32_t pedal);
-    void calibratePedal(std::int32_t pedal);
+    // The whole calibration as a dialogue on the standard streams. False when
+    // standard input ended before an answer: nothing more was pressed, and the
+    // PMC10 stays on the calibration page of the pedal.
+    bool calibratePedal(std::int32_t pedal);
 
     ~Pmc10();
     Pmc10(const Pmc10&) = delete;
@@ -72,12 +80,14 @@ private:
 
     static std::int32_t codeForWord(const std::string& word);
     static std::string getCompoundCommand(const std::string& word);
+    // Fills both tables the first time it is called.
+    static void fillTables();
     static void fillKeyCodes();
     static void fillCompoundCommands();
     static bool isValidPedal(std::int32_t pedal);
 
     void recordWayBack(std::int32_t code);
-    void awaitWord(std::int32_t pedal, const char* position);
+    bool awaitWord(std::int32_t pedal, const char* position);
     // A lost port or a stop: nothing more is pressed.
     bool isHalted() const;
 

@@ -1,5 +1,6 @@
 #include "Pmc10.h"
 
+#include "InterruptGuard.h"
 #include "TextHelpers.h"
 
 #include <iomanip>
@@ -32,7 +33,7 @@ void Pmc10::listCommands() const
 void Pmc10::setPmc10Channel(std::int32_t channel)
 {
     if (channel < lowestChannel || channel > highestChannel) {
-        std::cerr << "Pmc10::setPmc10Channel called with invalid channel : <" << channel << ">" << std::endl;
+        std::cerr << invalidChannelMessage(channel) << std::endl;
         return;
     }
     sendCommand("PMC10CHANNEL", true);
@@ -49,8 +50,18 @@ bool Pmc10::isValidPedal(std::int32_t pedal)
 {
     if (pedal >= lowestPedal && pedal <= highestPedal)
         return true;
-    std::cerr << "Pmc10::calibratePedal called with invalid pedal : <" << pedal << ">" << std::endl;
+    std::cerr << invalidPedalMessage(pedal) << std::endl;
     return false;
+}
+
+std::string Pmc10::invalidChannelMessage(std::int32_t channel)
+{
+    return "Pmc10::setPmc10Channel called with invalid channel : <" + intToString(channel) + ">";
+}
+
+std::string Pmc10::invalidPedalMessage(std::int32_t pedal)
+{
+    return "Pmc10::calibratePedal called with invalid pedal : <" + intToString(pedal) + ">";
 }
 
 void Pmc10::startCalibratePedal(std::int32_t pedal)
@@ -67,30 +78,38 @@ void Pmc10::endCalibratePedal(std::int32_t pedal)
     sendCommand("ENDCALIBRATEPEDAL" + intToString(pedal), false);
 }
 
-void Pmc10::calibratePedal(std::int32_t pedal)
+bool Pmc10::calibratePedal(std::int32_t pedal)
 {
     if (!isValidPedal(pedal))
-        return;
+        return true;
     // A lost port ends the dialogue: the user would press the pedal for nothing.
     startCalibratePedal(pedal);
     for (const char* position : {"down", "up"}) {
         if (isPortLost())
-            return;
-        awaitWord(pedal, position);
+            return true;
+        // Without an answer nobody placed the pedal: ENTER would store a
+        // position that was never set.
+        if (!awaitWord(pedal, position))
+            return false;
         sendCommand("ENTER", false);
     }
     endCalibratePedal(pedal);
     if (isPortLost())
-        return;
+        return true;
     std::cout << "done." << std::endl;
+    return true;
 }
 
-// Prompts for one pedal position and waits for any word on standard input. At
-// the end of input the read fails at once and the dialogue goes on.
-void Pmc10::awaitWord(std::int32_t pedal, const char* position)
+// Prompts for one pedal position and waits for any word on standard input;
+// false when the input ended first. A signal also cuts the read short: when
+// its handler could not give the port back, the process ends here, by it.
+bool Pmc10::awaitWord(std::int32_t pedal, const char* position)
 {
     std::cout << "Place pedal " << pedal << " " << position << ", then" << std::endl;
     std::cout << "type \"ok\" followed by return key when done." << std::endl;
     std::string word;
-    std::cin >> word;
+    if (std::cin >> word)
+        return true;
+    endIfInterrupted();
+    return false;
 }

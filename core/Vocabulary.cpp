@@ -1,8 +1,8 @@
 #include "Pmc10.h"
 
 // The two vocabulary tables. Both start empty and are filled once, when the
-// device object is built; compoundCommands is defined after keyCodes so that
-// it is destroyed first.
+// device object is built or a word is checked before it; compoundCommands is
+// defined after keyCodes so that it is destroyed first.
 std::map<std::string, std::int32_t> Pmc10::keyCodes;
 std::map<std::string, std::string> Pmc10::compoundCommands;
 
@@ -123,6 +123,14 @@ const CompoundRow compoundRows[] = {
 };
 
 } // namespace
+
+void Pmc10::fillTables()
+{
+    if (!keyCodes.empty())
+        return;
+    fillKeyCodes();
+    fillCompoundCommands();
+}
 
 void Pmc10::fillKeyCodes()
 {

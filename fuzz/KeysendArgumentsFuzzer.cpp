@@ -1,8 +1,8 @@
 // Every line of the input is one argument of keysend, run in-process on the
-// fake port as if typed on the command line, with standard input at its end.
-// Whatever the arguments, keysend ends with one of its exit codes, the port
-// sees only whole strokes and pauses and is left idle, and nothing stays
-// recorded for a later command. A port saved goes to settings files of the
+// fake port as if typed on the command line, with standard input at its end;
+// options may stand among the words. Whatever the arguments, keysend ends
+// with one of its exit codes, the port sees only whole strokes and pauses and
+// is left idle, and nothing stays recorded for a later command. A port saved goes to settings files of the
 // fuzzer's own.
 
 #include "ExitCode.h"
@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rewindStandardInput();
     fakeport::clearEvents();
     const int status = runKeysend(static_cast<int>(arguments.size()), argv.data());
-    require(status == exitDone || status == exitUsage, "exit status " + std::to_string(status), input);
+    // A calibration finds standard input at its end and stops without an answer.
+    require(status == exitDone || status == exitUsage || status == exitUnanswered,
+            "exit status " + std::to_string(status), input);
     // --save-port proves the port by leaving it idle, then gives it up.
     const bool savedPort = fakeport::events() == std::vector<std::string>{"w ff", "shutdown"};
     const std::string fault = savedPort ? std::string() : strokeFault(fakeport::events(), true);

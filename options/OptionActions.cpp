@@ -96,7 +96,7 @@ int savePort(const std::string& spec, const std::string& programName)
 
 void printOptionsHelp(const std::string& programName, bool takesWords)
 {
-    std::cout << (takesWords ? "  Options, before the first word:\n" : "  Options:\n")
+    std::cout << (takesWords ? "  Options, anywhere among the words:\n" : "  Options:\n")
               << "    --port=SPEC, --port SPEC  the port to use, one of:\n"
                  "                              " << portForms() << "\n"
                  "                              Without it: $" << portVariable << ", else the port in\n"
@@ -113,9 +113,10 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
                                "                              key is pressed\n"
                                "    -v, --verbose             name each key on standard error as it is pressed\n"
                              : "")
-              << "    --help                    show this text\n"
-                 "    --version                 show the version\n"
-              << (takesWords ? "    --                        end of the options: words follow\n"
+              << (takesWords ? "    -h, --help                show this text\n" : "    --help                    show this text\n")
+              << "    --version                 show the version\n"
+              << (takesWords ? "    --                        end of the options: every argument after it\n"
+                               "                              is a word\n"
                              : "    --                        end of the options\n");
     if (portIsSimulated())
         std::cout << "  " << programName << " always uses the simulated port: it accepts --port,\n"

@@ -6,16 +6,18 @@ const std::string portOption = "--port";
 const std::string fileOption = "--file";
 const std::string savePortOption = "--save-port";
 
-bool isOption(const std::string& argument)
+const std::string endOfOptions = "--";
+
+bool isLongOption(const std::string& argument)
 {
     return argument.size() > 2 && argument.compare(0, 2, "--") == 0;
 }
 
-// -v or -f, alone or grouped; any other word that begins with one "-" stays a
-// word, as "-" (the BANK key) always has.
+// No word of the vocabulary begins with "-" but "-" itself, the BANK key, so
+// every other argument that does is a group of short options.
 bool isShortOptionGroup(const std::string& argument)
 {
-    return argument.size() > 1 && argument[0] == '-' && (argument[1] == 'v' || argument[1] == 'f');
+    return argument.size() > 1 && argument[0] == '-' && argument[1] != '-';
 }
 
 bool takesValue(const std::string& option, const std::string& name)
@@ -52,7 +54,7 @@ std::string takeScript(ProgramOptions& options, const std::string& path)
     return {};
 }
 
-// Reads one group of short options, as -v, -f FILE, -fFILE or -vf FILE.
+// Reads one group of short options, as -v, -f FILE, -fFILE, -vf FILE or -h.
 std::string takeShortOptions(ProgramOptions& options, const std::vector<std::string>& arguments,
                              std::size_t& next)
 {
@@ -60,6 +62,9 @@ std::string takeShortOptions(ProgramOptions& options, const std::vector<std::str
     for (std::size_t letter = 1; letter < group.size(); ++letter) {
         if (group[letter] == 'v') {
             options.verbose = true;
+        } else if (group[letter] == 'h') {
+            options.action = ProgramOptions::Action::Help;
+            return {};
         } else if (group[letter] == 'f') {
             const std::string rest = group.substr(letter + 1);
             return takeScript(options, rest.empty() && next < arguments.size() ? arguments[next++] : rest);
@@ -87,14 +92,26 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
     }
     std::size_t next = 0;
     while (next < arguments.size()) {
+        if (arguments[next] == endOfOptions) {
+            ++next;
+            break;
+        }
         if (takesWords && isShortOptionGroup(arguments[next])) {
             const std::string problem = takeShortOptions(options, arguments, next);
             if (!problem.empty())
                 return usageError(problem);
+            if (options.action != ProgramOptions::Action::Run)
+                return options;
             continue;
         }
-        if (!isOption(arguments[next]))
-            break;
+        // Options stand anywhere among the words, as with GNU tools; for a
+        // program without words the first argument that is no option ends them.
+        if (!isLongOption(arguments[next])) {
+            if (!takesWords)
+                break;
+            options.words.push_back(arguments[next++]);
+            continue;
+        }
         const std::string& option = arguments[next++];
         // As with GNU tools, the first of these is carried out and the rest of
         // the command line is not looked at.
@@ -127,9 +144,7 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
             return usageError("unknown option '" + option + "'");
         }
     }
-    if (next < arguments.size() && arguments[next] == "--")
-        ++next;
-    options.words.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
+    options.words.insert(options.words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
     if (options.scriptPath && !options.words.empty())
         return usageError("unexpected word '" + options.words.front() + "': with --file the words come from the file");
     return options;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// What the options in front of the words ask for. Both programs take the same
-// options, but those about words only where words are taken (keysend).
+// What the options ask for. Both programs take the same options, but those
+// about words only where words are taken (keysend).
 struct ProgramOptions {
     enum class Action { Run, Help, Version, ListPorts, SavePort, UsageError };
 
@@ -16,7 +16,7 @@ struct ProgramOptions {
     // Where portSpec came from, for messages: "--port", "--save-port" or the
     // variable's name.
     std::string portSpecSource;
-    // Everything from the first word on, as given.
+    // The words, in their order, as given.
     std::vector<std::string> words;
     // From --file: the script whose lines are the words, "-" for standard
     // input. There are no words on the command line then.
@@ -30,11 +30,13 @@ struct ProgramOptions {
 // The variable that names the port when --port does not.
 constexpr const char* portVariable = "KEYSEND_PORT";
 
-// Reads options up to the first word or "--": --port=SPEC, --port SPEC,
-// --save-port=SPEC, --save-port SPEC, --list-ports, --help, --version, and
-// where takesWords -f FILE, --file=FILE, --file FILE, -v, --verbose (short
-// ones also grouped, as -vf FILE). "-", other words that begin with a single
-// "-", and every argument from the first word on are words. environmentPort
-// is the value of portVariable, or nullptr.
+// Reads the options: --port=SPEC, --port SPEC, --save-port=SPEC,
+// --save-port SPEC, --list-ports, --help, --version, and where takesWords
+// -f FILE, --file=FILE, --file FILE, -v, --verbose, -h (short ones also
+// grouped, as -vf FILE). Where takesWords, options stand anywhere among the
+// words and every argument that begins with "-" is one, but "-" (the BANK
+// key); elsewhere they end at the first word. "--" ends them, and every
+// argument after it is a word. environmentPort is the value of portVariable,
+// or nullptr.
 ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
                             bool takesWords);

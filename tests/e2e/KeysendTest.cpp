@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <ostream>
 #include <regex>
 #include <thread>
@@ -34,6 +35,12 @@ const std::string dialogue = "Place pedal 1 down, then\n"
 std::string warning(const std::string& word)
 {
     return "WARNING: unknown command: <" + word + ">\n";
+}
+
+// What a command line refused before any key ends with.
+std::string refused(const std::string& problems)
+{
+    return problems + "keysend-sim: nothing was pressed\n";
 }
 
 std::string expectedFile(const std::string& name)
@@ -75,61 +82,60 @@ TEST_P(Keysend, RunsAsAUserSeesIt)
     const std::vector<PortWrite> writes = parseTrace(readFile(trace));
     EXPECT_EQ(strokesOf(writes), c.strokes);
     EXPECT_EQ(shortestIntervalFault(writes, holdMicros, pauseMicros), "");
+    if (c.status == 2) {
+        EXPECT_FALSE(std::filesystem::exists(trace)) << "a usage error opened the port";
+    }
 }
 
 const Case sendingCases[] = {
     {"KeyWordsInOrder", {"menu", "next", "enter"}, "", 0, "", "", "fb fb f3"},
     {"HexBytes", {"0xfb", "0XF7", "0x05", "0x1fb"}, "", 0, "", "", "fb f7 05 fb"},
-    {"UnknownWordsAreWarnedAboutAndSkipped", {"foo", "menu", "0x00", "0X"}, "", 0, "",
-     warning("FOO") + warning("0X00") + warning("0X"), "fb"},
-    {"QuotedWordsAreOneWord", {"menu next"}, "", 0, "", warning("MENU NEXT"), ""},
     {"CompoundWord", {"editpatchname"}, "", 0, "", "", codesOf("MENU ENTER NEXT")},
     {"DeepestCompoundWord", {"ENDCALIBRATEPEDAL2"}, "", 0, "", "", codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER")},
     {"DoubledBlankInExpansion", {"endmididatadumpcomplete"}, "", 0, "", "",
      codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")},
-    {"NoPedal3Words", {"setupexprpedl3enter", "endcalibratepedal3"}, "", 0, "",
-     warning("SETUPEXPRPEDL3ENTER") + warning("ENDCALIBRATEPEDAL3"), ""},
     {"RecordAndWalkBack", {"r", "editpatchname"}, "", 0, "", "",
      codesOf("MENU ENTER NEXT") + " pause " + codesOf("PREV PREV ENTER PREV ENTER")},
     {"RecordOneKey", {"r", "menu"}, "", 0, "", "", "fb pause " + codesOf("PREV ENTER")},
     {"RecordAndDisplay", {"Rd", "menu"}, "", 0, "PREV  ENTER", "", "fb pause " + codesOf("PREV ENTER")},
     {"RecordNothing", {"r"}, "", 0, "", "", "pause f3"},
-    {"RecordPrefixOnlyFirst", {"menu", "r"}, "", 0, "", warning("R"), "fb"},
-    {"SpecialWordLaterIsAWord", {"menu", "cable"}, "", 0, "", warning("CABLE"), "fb"},
-    {"NearlySpecialWords", {"cables", "command"}, "", 0, "", warning("CABLES") + warning("COMMAND"), ""},
 };
 INSTANTIATE_TEST_SUITE_P(Sending, Keysend, ::testing::ValuesIn(sendingCases),
                          [](const auto& info) { return info.param.name; });
 
+const std::string promptDown = "Place pedal 1 down, then\ntype \"ok\" followed by return key when done.\n";
+const std::string promptUp = "Place pedal 1 up, then\ntype \"ok\" followed by return key when done.\n";
+
+std::string unanswered(const std::string& pedal)
+{
+    return "keysend-sim: the calibration stopped without an answer (standard input ended); nothing more was "
+           "pressed\n"
+           "keysend-sim: the PMC10 is left on the calibration page of pedal "
+        + pedal + ": finish it with its keys, or with keysend-sim endcalibratepedal" + pedal + "\n";
+}
+
 const Case specialCases[] = {
-    {"Commands", {"commands", "extra"}, "", 0, expectedFile("commands.txt"), "", ""},
+    {"Commands", {"commands"}, "", 0, expectedFile("commands.txt"), "", ""},
     {"Cable", {"Cable"}, "", 0, expectedFile("cable.txt"), "", ""},
     {"Channel5", {"pmcchannel", "5"}, "", 0, "PMCCHANNEL 5\n" + wayBackText, "",
      channelWalk + " " + codesOf("5") + " " + channelWalkBack},
-    {"Channel16", {"PMCCHANNEL", "16", "ignored"}, "", 0, "PMCCHANNEL 16\n" + wayBackText, "",
+    {"Channel16", {"PMCCHANNEL", "16"}, "", 0, "PMCCHANNEL 16\n" + wayBackText, "",
      channelWalk + " " + codesOf("1 6") + " " + channelWalkBack},
-    {"ChannelReadsLeadingNumber", {"pmcchannel", "12abc"}, "", 0, "PMCCHANNEL 12\n" + wayBackText, "",
-     channelWalk + " " + codesOf("1 2") + " " + channelWalkBack},
-    {"ChannelZero", {"pmcchannel", "0"}, "", 0, "PMCCHANNEL 0\n",
-     "Pmc10::setPmc10Channel called with invalid channel : <0>\n", ""},
-    {"ChannelNotANumber", {"pmcchannel", "abc"}, "", 0, "PMCCHANNEL 0\n",
-     "Pmc10::setPmc10Channel called with invalid channel : <0>\n", ""},
-    {"ChannelTooHigh", {"pmcchannel", "17"}, "", 0, "PMCCHANNEL 17\n",
-     "Pmc10::setPmc10Channel called with invalid channel : <17>\n", ""},
-    {"ChannelMissing", {"pmcchannel"}, "", 2, "",
-     "keysend-sim: pmcchannel needs a channel number from 1 to 16 as its second argument\n", ""},
+    {"ChannelWithLeadingZeros", {"pmcchannel", "007"}, "", 0, "PMCCHANNEL 7\n" + wayBackText, "",
+     channelWalk + " " + codesOf("7") + " " + channelWalkBack},
     {"Calibrate", {"calibratepedal", "1"}, "ok\nok\n", 0, dialogue, "", startPedal1 + " f3 f3 " + endPedal1},
     {"CalibrateSkipsEmptyLines", {"calibratepedal", "1"}, "\nok\n\nx\n", 0, dialogue, "",
      startPedal1 + " f3 f3 " + endPedal1},
-    {"CalibrateWithInputClosed", {"calibratepedal", "1"}, std::nullopt, 0, dialogue, "",
-     startPedal1 + " f3 f3 " + endPedal1},
-    {"CalibratePedal3", {"calibratepedal", "3"}, "ok\nok\n", 0, "",
-     "Pmc10::calibratePedal called with invalid pedal : <3>\n", ""},
-    {"CalibrateMissing", {"calibratepedal"}, "", 2, "",
-     "keysend-sim: calibratepedal needs a pedal number, 1 or 2 as its second argument\n", ""},
     {"StartCalibration", {"startcalibratepedal", "2"}, "", 0, "", "", startPedal2},
-    {"StartCalibrationMissing", {"StartCalibratePedal"}, "", 2, "",
-     "keysend-sim: StartCalibratePedal needs a pedal number, 1 or 2 as its second argument\n", ""},
+    // Input that ends before an answer leaves the PMC10 on the calibration
+    // page: the ENTER that would store a position nobody set is not pressed.
+    {"CalibrationInputEmpty", {"calibratepedal", "1"}, "", 1, promptDown, unanswered("1"), startPedal1},
+    {"CalibrationInputClosed", {"calibratepedal", "1"}, std::nullopt, 1, promptDown, unanswered("1"), startPedal1},
+    {"CalibrationInputBlank", {"calibratepedal", "1"}, "\n \n", 1, promptDown, unanswered("1"), startPedal1},
+    {"CalibrationInputEndsBeforeTheSecondAnswer", {"calibratepedal", "1"}, "ok\n", 1, promptDown + promptUp,
+     unanswered("1"), startPedal1 + " f3"},
+    {"CalibrationOfPedal2InputEnds", {"calibratepedal", "2"}, "", 1,
+     "Place pedal 2 down, then\ntype \"ok\" followed by return key when done.\n", unanswered("2"), startPedal2},
 };
 INSTANTIATE_TEST_SUITE_P(SpecialWords, Keysend, ::testing::ValuesIn(specialCases),
                          [](const auto& info) { return info.param.name; });
@@ -155,10 +161,12 @@ const Case optionCases[] = {
      {{"KEYSEND_PORT", "lpt1"}}},
     {"PortOptionOverridesEnvironment", {"--port", "/dev/parport1", "menu"}, "", 0, "", "", "fb",
      {{"KEYSEND_PORT", "lpt1"}}},
-    {"DoubleDashThenOptionLikeWord", {"--", "--help"}, "", 0, "", warning("--HELP"), ""},
     {"DashIsTheBankKey", {"--port=io:0x3bc", "-"}, "", 0, "", "", "fd"},
-    {"OptionsAfterTheFirstWordAreWords", {"r", "menu", "--foo"}, "", 0, "", warning("--FOO"),
+    {"OptionAfterAWord", {"menu", "--port", "/dev/parport1", "next"}, "", 0, "", "", "fb fb",
+     {{"KEYSEND_PORT", "lpt1"}}},
+    {"ShortOptionAfterTheWords", {"r", "menu", "-v"}, "", 0, "", "MENU\nPREV\nENTER\n",
      "fb pause " + codesOf("PREV ENTER")},
+    {"DoubleDashThenDashWords", {"--port=io:0x3bc", "--", "-", "menu"}, "", 0, "", "", "fd fb"},
     {"OptionsWithoutWords", {"--port", "/dev/parport0"}, "", 2,
      std::regex_replace(expectedFile("usage.txt"), std::regex("@PROGRAM@"), keysend), "", ""},
     // Eight writes get through: one stroke, and the next key pressed.
@@ -172,17 +180,83 @@ const Case optionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Options, Keysend, ::testing::ValuesIn(optionCases),
                          [](const auto& info) { return info.param.name; });
 
-TEST(KeysendHelp, PrintsUsageAndOptionsAndTouchesNoPort)
+// Nothing on the command line presses a key unless all of it can be sent:
+// every problem is named as keysend always named it, and the port is never
+// opened.
+const Case refusedCases[] = {
+    {"TypoFirst", {"menux", "next"}, "", 2, "", refused(warning("MENUX")), ""},
+    {"TypoInTheMiddle", {"menu", "nxt", "enter"}, "", 2, "", refused(warning("NXT")), ""},
+    {"TypoLast", {"menu", "next", "entr"}, "", 2, "", refused(warning("ENTR")), ""},
+    {"TypoAfterR", {"r", "editpatchnam"}, "", 2, "", refused(warning("EDITPATCHNAM")), ""},
+    {"TyposAfterRd", {"Rd", "menu", "foo", "next", "bar"}, "", 2, "", refused(warning("FOO") + warning("BAR")), ""},
+    {"TypoWithVerboseNamesNoKey", {"-v", "resetcomplete", "entr"}, "", 2, "", refused(warning("ENTR")), ""},
+    {"UnknownWordsAndHexZero", {"foo", "menu", "0x00", "0X"}, "", 2, "",
+     refused(warning("FOO") + warning("0X00") + warning("0X")), ""},
+    {"QuotedWordsAreOneWord", {"menu next"}, "", 2, "", refused(warning("MENU NEXT")), ""},
+    {"NoPedal3Words", {"setupexprpedl3enter", "endcalibratepedal3"}, "", 2, "",
+     refused(warning("SETUPEXPRPEDL3ENTER") + warning("ENDCALIBRATEPEDAL3")), ""},
+    {"RecordWordOnlyFirst", {"menu", "r"}, "", 2, "", refused(warning("R")), ""},
+    {"SpecialWordOnlyFirst", {"r", "menu", "cable", "pmcchannel", "5"}, "", 2, "",
+     refused(warning("CABLE") + warning("PMCCHANNEL")), ""},
+    {"NearlySpecialWords", {"cables", "command"}, "", 2, "", refused(warning("CABLES") + warning("COMMAND")), ""},
+    {"AfterDoubleDashAnOptionIsAWord", {"menu", "--", "--help"}, "", 2, "", refused(warning("--HELP")), ""},
+    {"UnknownOptionAfterAWord", {"r", "menu", "--foo"}, "", 2, "", usageError("unknown option '--foo'"), ""},
+    {"UnknownSingleDashOption", {"menu", "-x"}, "", 2, "", usageError("unknown option '-x'"), ""},
+    {"WordsAfterListingWords", {"commands", "extra"}, "", 2, "",
+     refused("keysend-sim: commands takes no more words: extra\n"), ""},
+    {"ChannelMissing", {"pmcchannel"}, "", 2, "",
+     refused("keysend-sim: pmcchannel needs a channel number from 1 to 16 as its second argument\n"), ""},
+    {"ChannelZero", {"pmcchannel", "0"}, "", 2, "PMCCHANNEL 0\n",
+     refused("Pmc10::setPmc10Channel called with invalid channel : <0>\n"), ""},
+    {"ChannelTooHigh", {"pmcchannel", "17"}, "", 2, "PMCCHANNEL 17\n",
+     refused("Pmc10::setPmc10Channel called with invalid channel : <17>\n"), ""},
+    {"ChannelInWords", {"pmcchannel", "five"}, "", 2, "",
+     refused("keysend-sim: pmcchannel needs a channel number from 1 to 16, not five\n"), ""},
+    {"ChannelWithLettersAfter", {"pmcchannel", "12abc"}, "", 2, "",
+     refused("keysend-sim: pmcchannel needs a channel number from 1 to 16, not 12abc\n"), ""},
+    {"ChannelWithPlus", {"pmcchannel", "+3"}, "", 2, "",
+     refused("keysend-sim: pmcchannel needs a channel number from 1 to 16, not +3\n"), ""},
+    {"ChannelNegative", {"pmcchannel", "--", "-1"}, "", 2, "",
+     refused("keysend-sim: pmcchannel needs a channel number from 1 to 16, not -1\n"), ""},
+    {"ChannelBeyond32Bits", {"pmcchannel", "4294967301"}, "", 2, "",
+     refused("keysend-sim: pmcchannel needs a channel number from 1 to 16, not 4294967301\n"), ""},
+    {"ChannelDashIsAnOption", {"pmcchannel", "-1"}, "", 2, "", usageError("unknown option '-1'"), ""},
+    {"ChannelThenWords", {"pmcchannel", "5", "menu"}, "", 2, "",
+     refused("keysend-sim: pmcchannel 5 takes no more words: menu\n"), ""},
+    {"PedalMissing", {"calibratepedal"}, "", 2, "",
+     refused("keysend-sim: calibratepedal needs a pedal number, 1 or 2 as its second argument\n"), ""},
+    {"Pedal3", {"calibratepedal", "3"}, "ok\nok\n", 2, "",
+     refused("Pmc10::calibratePedal called with invalid pedal : <3>\n"), ""},
+    {"Pedal0ToStart", {"startcalibratepedal", "0"}, "", 2, "",
+     refused("Pmc10::calibratePedal called with invalid pedal : <0>\n"), ""},
+    {"PedalInWords", {"calibratepedal", "one"}, "ok\nok\n", 2, "",
+     refused("keysend-sim: calibratepedal needs a pedal number, 1 or 2, not one\n"), ""},
+    {"PedalThenWords", {"startcalibratepedal", "1", "enter"}, "", 2, "",
+     refused("keysend-sim: startcalibratepedal 1 takes no more words: enter\n"), ""},
+    {"PedalMissingToStart", {"StartCalibratePedal"}, "", 2, "",
+     refused("keysend-sim: StartCalibratePedal needs a pedal number, 1 or 2 as its second argument\n"), ""},
+};
+INSTANTIATE_TEST_SUITE_P(Refused, Keysend, ::testing::ValuesIn(refusedCases),
+                         [](const auto& info) { return info.param.name; });
+
+class KeysendHelp : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(KeysendHelp, PrintsUsageAndOptionsAndTouchesNoPort)
 {
     ScratchDirectory scratch;
-    const ProgramResult result =
-        runProgram({keysend, {"--help", "--bogus"}, {{"PMC10_SIM_TRACE", scratch.path("trace")}}, ""});
+    const ProgramResult result = runProgram({keysend, GetParam(), {{"PMC10_SIM_TRACE", scratch.path("trace")}}, ""});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, std::regex_replace(expectedFile("usage.txt"), std::regex("@PROGRAM@"), "keysend-sim")
                                  + expectedFile("options-sim.txt"));
     EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(readFile(scratch.path("trace")), "");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("trace")));
 }
+
+// The first option that ends the run is carried out, wherever it stands.
+INSTANTIATE_TEST_SUITE_P(Options, KeysendHelp,
+                         ::testing::Values(std::vector<std::string>{"--help", "--bogus"},
+                                           std::vector<std::string>{"-h"},
+                                           std::vector<std::string>{"menu", "foo", "-h", "-x"}));
 
 // The real program rejects a malformed port and reports a missing one without
 // touching any other; neither needs hardware.

@@ -154,7 +154,14 @@ class UserGuide(unittest.TestCase):
             cases = [
                 ((), {}),
                 (("nosuchword",), {}),
+                (("menu", "nxt", "enter"), {}),
                 (("pmcchannel", "17"), {}),
+                (("pmcchannel", "five"), {}),
+                (("pmcchannel", "5", "menu"), {}),
+                (("calibratepedal", "one"), {}),
+                (("commands", "extra"), {}),
+                (("calibratepedal", "1"), {"PMC10_SIM_TRACE": os.devnull}),
+                (("menu", "-x"), {}),
                 (("calibratepedal", "3"), {}),
                 (("pmcchannel",), {}),
                 (("calibratepedal",), {}),
@@ -230,7 +237,7 @@ def fixed_part(message):
     message = re.sub(r"^\S+:[0-9]+: ", "", message)
     message = re.sub(r"^Usage: \S+", "Usage: keysend", message)
     message = re.sub(r"^keysend-sim: ", "", message)
-    message = message.replace("keysend-sim --help", "keysend --help")
+    message = re.sub(r"\bkeysend-sim ", "keysend ", message)
     message = re.sub(r"<[^<>]*>$", "<", message)
     return re.sub(r" /.*$", "", message)
 

@@ -71,10 +71,15 @@ TEST(PedalSteps, StartAndEndWalkForEachPedal)
 
 TEST(PedalSteps, InvalidPedalIsReportedByEveryProcedure)
 {
-    using Procedure = void (Pmc10::*)(std::int32_t);
-    for (Procedure procedure : {&Pmc10::startCalibratePedal, &Pmc10::endCalibratePedal, &Pmc10::calibratePedal}) {
+    using Procedure = void (*)(Pmc10& device, std::int32_t pedal);
+    const Procedure procedures[] = {
+        [](Pmc10& device, std::int32_t pedal) { device.startCalibratePedal(pedal); },
+        [](Pmc10& device, std::int32_t pedal) { device.endCalibratePedal(pedal); },
+        [](Pmc10& device, std::int32_t pedal) { EXPECT_TRUE(device.calibratePedal(pedal)); },
+    };
+    for (Procedure procedure : procedures) {
         for (std::int32_t pedal : {0, 3}) {
-            const Outcome result = run([&](Pmc10& device) { (device.*procedure)(pedal); }, "ok\nok\n");
+            const Outcome result = run([&](Pmc10& device) { procedure(device, pedal); }, "ok\nok\n");
             EXPECT_EQ(result.keys, "");
             EXPECT_EQ(result.output, "");
             EXPECT_EQ(result.errors,
@@ -91,13 +96,42 @@ const char* const dialogue = "Place pedal 1 down, then\n"
 
 TEST(CalibrationDialogue, AnyWordConfirmsEachPosition)
 {
-    for (const char* input : {"ok\nok\n", "\n\n  x\ny\n", ""}) {
-        const Outcome result = run([](Pmc10& device) { device.calibratePedal(1); }, input);
+    for (const char* input : {"ok\nok\n", "\n\n  x\ny\n", "ok ok"}) {
+        const Outcome result = run([](Pmc10& device) { EXPECT_TRUE(device.calibratePedal(1)); }, input);
         EXPECT_EQ(result.keys, startPedal1 + " f3 f3 " + endPedal1) << "input: " << input;
         EXPECT_EQ(result.output, dialogue);
         EXPECT_EQ(result.errors, "");
     }
 }
+
+struct UnansweredCase {
+    const char* name;
+    const char* input;
+    std::string keys;
+    std::string output;
+};
+
+class CalibrationAtEndOfInput : public ::testing::TestWithParam<UnansweredCase> {};
+
+// Nobody placed the pedal: the ENTER that would store the position is not
+// pressed, nor anything after it, and the PMC10 stays on the calibration page.
+TEST_P(CalibrationAtEndOfInput, StopsBeforeTheUnansweredEnter)
+{
+    const UnansweredCase& c = GetParam();
+    const Outcome result = run([](Pmc10& device) { EXPECT_FALSE(device.calibratePedal(1)); }, c.input);
+    EXPECT_EQ(result.keys, c.keys);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, "");
+}
+
+const std::string promptDown = "Place pedal 1 down, then\ntype \"ok\" followed by return key when done.\n";
+const std::string promptUp = "Place pedal 1 up, then\ntype \"ok\" followed by return key when done.\n";
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CalibrationAtEndOfInput,
+                         ::testing::Values(UnansweredCase{"Empty", "", startPedal1, promptDown},
+                                           UnansweredCase{"Blank", " \n\t\n", startPedal1, promptDown},
+                                           UnansweredCase{"OneAnswer", "ok\n", startPedal1 + " f3", promptDown + promptUp}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(CalibrationDialogue, ReadsOneWordPerPosition)
 {

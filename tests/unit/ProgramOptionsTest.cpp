@@ -35,7 +35,7 @@ void PrintTo(const OptionCase& optionCase, std::ostream* out)
 
 class ProgramOptionsTest : public testing::TestWithParam<OptionCase> {};
 
-TEST_P(ProgramOptionsTest, ReadsOptionsBeforeTheFirstWord)
+TEST_P(ProgramOptionsTest, ReadsOptionsAndWords)
 {
     const OptionCase& c = GetParam();
     const ProgramOptions options = parseOptions(c.arguments, c.environmentPort, c.takesWords);
@@ -71,9 +71,15 @@ const OptionCase kOptionCases[] = {
     {"DoubleDashAfterPort", {"--port", "/dev/parport1", "--", "--"}, nullptr, Action::Run, "/dev/parport1", "--port",
      {"--"}, ""},
     {"DashIsTheBankKey", {"-", "menu"}, nullptr, Action::Run, "", "", {"-", "menu"}, ""},
-    {"ShortDashWordIsAWord", {"-h"}, nullptr, Action::Run, "", "", {"-h"}, ""},
-    {"OptionsAfterTheFirstWordAreWords", {"r", "menu", "--foo", "--help", "--port=x"}, nullptr, Action::Run, "", "",
-     {"r", "menu", "--foo", "--help", "--port=x"}, ""},
+    {"ShortHelp", {"menu", "-h", "--foo"}, nullptr, Action::Help, "", "", {"menu"}, ""},
+    {"ShortHelpInAGroup", {"-vh"}, nullptr, Action::Help, "", "", {}, "", std::nullopt, true},
+    {"OptionsAmongTheWords", {"r", "menu", "--port", "ftdi", "next", "-v", "enter"}, nullptr, Action::Run, "ftdi",
+     "--port", {"r", "menu", "next", "enter"}, "", std::nullopt, true},
+    {"UnknownOptionAfterAWord", {"r", "menu", "--foo", "--help"}, nullptr, Action::UsageError, "", "", {},
+     "unknown option '--foo'"},
+    {"HelpAfterAWord", {"r", "menu", "--help", "--foo"}, nullptr, Action::Help, "", "", {"r", "menu"}, ""},
+    {"DoubleDashAmongTheWords", {"menu", "--", "-v", "--", "next"}, nullptr, Action::Run, "", "",
+     {"menu", "-v", "--", "next"}, ""},
     {"UnknownOption", {"--foo", "menu"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--foo'"},
     {"PortPrefixIsNotPort", {"--ports=x"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--ports=x'"},
     {"HelpBeforeUnknown", {"--help", "--foo"}, nullptr, Action::Help, "", "", {}, ""},
@@ -90,9 +96,11 @@ const OptionCase kOptionCases[] = {
     {"FileAmongOtherOptions", {"--port", "/dev/parport1", "--verbose", "--file", "s", "--"}, nullptr, Action::Run,
      "/dev/parport1", "--port", {}, "", "s", true},
     {"VerboseWithWords", {"-v", "r", "menu"}, nullptr, Action::Run, "", "", {"r", "menu"}, "", std::nullopt, true},
-    {"FileAfterTheFirstWordIsAWord", {"menu", "-f", "s"}, nullptr, Action::Run, "", "", {"menu", "-f", "s"}, ""},
+    {"FileAfterAWord", {"menu", "-f", "s"}, nullptr, Action::UsageError, "", "", {},
+     "unexpected word 'menu': with --file the words come from the file"},
     {"FileAfterDoubleDashIsAWord", {"--", "-f", "-v"}, nullptr, Action::Run, "", "", {"-f", "-v"}, ""},
-    {"OtherDashWordsStayWords", {"-x", "-"}, nullptr, Action::Run, "", "", {"-x", "-"}, ""},
+    {"UnknownSingleDashOption", {"-", "-x"}, nullptr, Action::UsageError, "", "", {}, "unknown option '-x'"},
+    {"DashNumberIsAnOption", {"pmcchannel", "-5"}, nullptr, Action::UsageError, "", "", {}, "unknown option '-5'"},
     {"FileMissing", {"-v", "-f"}, nullptr, Action::UsageError, "", "", {}, missingFile},
     {"FileEmpty", {"--file=", "menu"}, nullptr, Action::UsageError, "", "", {}, missingFile},
     {"FileTwice", {"-f", "a", "--file=b"}, nullptr, Action::UsageError, "", "", {},
@@ -102,6 +110,8 @@ const OptionCase kOptionCases[] = {
     {"UnknownLetterInAGroup", {"-vx"}, nullptr, Action::UsageError, "", "", {}, "unknown option '-x'"},
     {"KeypanelTakesShortOnesAsWords", {"-f", "s", "-v"}, nullptr, Action::Run, "", "", {"-f", "s", "-v"}, "",
      std::nullopt, false, false},
+    {"KeypanelEndsItsOptionsAtTheFirstWord", {"--port=ftdi", "x", "--help", "-h"}, nullptr, Action::Run, "ftdi",
+     "--port", {"x", "--help", "-h"}, "", std::nullopt, false, false},
     {"KeypanelKnowsNoFile", {"--file=s"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--file=s'",
      std::nullopt, false, false},
     {"KeypanelKnowsNoVerbose", {"--verbose"}, nullptr, Action::UsageError, "", "", {},
