@@ -1,17 +1,13 @@
 #include "PortSetting.h"
 
+#include "AtomicFile.h"
 #include "SettingsFile.h"
 #include "UserText.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,31 +21,6 @@ std::string portLine(const std::string& spec)
 std::string systemError(const std::string& what, const std::string& path, int error)
 {
     return "cannot " + what + " " + path + ": " + std::strerror(error);
-}
-
-// A new file gets the usual mode for the user's files; an old one keeps its own.
-mode_t modeFor(const std::string& path)
-{
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0)
-        return old.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 } // namespace
@@ -107,19 +78,5 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     if (!userText(text))
         return path + ": " + notTextProblem + "; nothing was saved";
 
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return systemError("write", path, errno);
-    const bool written = fchmod(fd, modeFor(path)) == 0 && writeAll(fd, withPortSetting(text, spec))
-        && fsync(fd) == 0;
-    error = written ? 0 : errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error == 0)
-        return {};
-    unlink(temporary.c_str());
-    return systemError("write", path, error);
+    return writeFileAtomically(path, withPortSetting(text, spec));
 }
