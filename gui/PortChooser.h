@@ -1,19 +1,22 @@
 #pragma once
 
 #include "CallbackHolder.h"
+#include "WrappedMessage.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
 #include <string>
 
-// Lets the user pick one of the ports found, or type any port name. OK opens
-// the port and, once it works, saves it in the user's settings file; a port
-// that does not open is not saved, and the dialog says why.
+// Lets the user pick one of the ports found, or type any port name in one of
+// the forms shown beside the field. OK opens the port and, once it works,
+// saves it in the user's settings file and says where; a port that does not
+// open is not saved, and the dialog says why.
 class PortChooser : public Fl_Window {
 public:
     PortChooser();
@@ -21,8 +24,9 @@ public:
     // Lists the ports found now and shows the dialog beside the main window.
     void open(const Fl_Window& mainWindow);
 
-    // Opens the port named and saves it; empty when done, else what went wrong.
-    static std::string useAndSave(const std::string& spec);
+    // Opens the port named and saves it; empty when done, else what went
+    // wrong. savedIn is the settings file it was saved in.
+    static std::string useAndSave(const std::string& spec, std::string& savedIn);
 
 private:
     void listPortsFound();
@@ -33,7 +37,8 @@ private:
 
     Fl_Hold_Browser* ports;
     Fl_Input* portName;
-    Fl_Box* message;
+    Fl_Output* forms;
+    WrappedMessage* message;
     Fl_Return_Button* okButton;
     Fl_Button* cancelButton;
     CallbackHolder callbacks;

@@ -48,6 +48,11 @@ std::string choosePort(const std::string& spec)
     return selection.choose(spec);
 }
 
+std::string chosenPort()
+{
+    return selection.spec();
+}
+
 void refusePort(const std::string& reason)
 {
     selection.refuse(reason);

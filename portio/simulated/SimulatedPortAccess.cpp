@@ -3,7 +3,9 @@
 // named by PMC10_SIM_TRACE, or to standard error without it.
 // PMC10_SIM_FAIL=1 makes initialisation fail, as a missing port would;
 // PMC10_SIM_LOSE_AFTER=N makes every write after the Nth fail, as a port that
-// is unplugged in the middle of a run would. The port the user chose is checked and named, not used.
+// is unplugged in the middle of a run would; PMC10_SIM_MISSING=SPEC makes
+// the port SPEC fail to open, as one this machine does not have. The port the
+// user chose is checked and named, not used.
 
 #include "PortAccess.h"
 #include "PortKinds.h"
@@ -81,6 +83,11 @@ std::string choosePort(const std::string& spec)
     return selection.choose(spec);
 }
 
+std::string chosenPort()
+{
+    return selection.spec();
+}
+
 void refusePort(const std::string& reason)
 {
     selection.refuse(reason);
@@ -116,6 +123,11 @@ bool InitializeWinIo()
     const char* fail = std::getenv("PMC10_SIM_FAIL");
     if (fail && std::strcmp(fail, "1") == 0) {
         failure = "the simulated port was told to fail (PMC10_SIM_FAIL=1)";
+        return false;
+    }
+    const char* missing = std::getenv("PMC10_SIM_MISSING");
+    if (missing && !selection.spec().empty() && selection.spec() == missing) {
+        failure = "the simulated port was told that " + selection.spec() + " is missing (PMC10_SIM_MISSING)";
         return false;
     }
     const char* tracePath = std::getenv("PMC10_SIM_TRACE");
