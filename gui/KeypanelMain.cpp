@@ -17,10 +17,6 @@ void printHelp(const std::string& programName)
                  "  Opens a window with the key panel of the Digitech PMC10: a click on a key\n"
                  "  presses it on the PMC10 through the parallel port. Takes no words.\n";
     printOptionsHelp(programName, false);
-<<<<<<< HEAD
-    std::cout << "  Exit status: 0 when the window is closed, 1 when --save-port could not\n"
-                 "  open the port or save it, 2 usage error." << std::endl;
-=======
     std::cout << "  Exit status: 0 when the window is closed, 1 without a graphical session or\n"
                  "  when --save-port could not open the port, 2 usage error." << std::endl;
 }
@@ -33,7 +29,6 @@ bool hasGraphicalSession()
             return true;
     }
     return false;
->>>>>>> main
 }
 
 std::string baseName(const std::string& path)
