@@ -102,6 +102,12 @@ PROVOKED = {
             (["-f", "setup.keysend"], {}, "", {"setup.keysend": SCRIPT}),
         "{script}:{line}: commands takes no more words: {words}":
             (["-f", "setup.keysend"], {}, "", {"setup.keysend": SCRIPT}),
+        "keysend: {file}: not a text file; it is ignored":
+            (["menu"], {}, "", {"config/keysend/keysend.conf": "port = \0\n"}),
+        "{script}: {N} more problems not listed":
+            (["-f", "many.keysend"], {}, "", {"many.keysend": "foo\n" * 25}),
+        "keysend: {script}: not a text file":
+            (["-f", "binary.keysend"], {}, "", {"binary.keysend": "menu\0\n"}),
         "keysend: cannot read {script}: {reason}":
             (["-f", "missing.keysend"], {}, "", {}),
         "{script}:{line}: the run stopped on this line: {words}":
