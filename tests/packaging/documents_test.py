@@ -122,6 +122,8 @@ PROVOKED = {
             (["menu"], {}, "", {}),
         "keypanel: unknown option '{option}' (see keypanel --help)":
             (["--verbose"], {}, "", {}),
+        "keypanel: needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set); keysend works without one":
+            ([], {}, "", {}),
     },
 }
 # Messages under DIAGNOSTICS that this test cannot provoke, with the reason
