@@ -3,6 +3,7 @@
 //   keytiming-bench [rounds]      (default 10 rounds)
 
 #include "Pmc10.h"
+#include "PortAccess.h"
 #include "StartupTimer.h"
 #include "Statistics.h"
 #include "SimulatedTrace.h"
@@ -149,6 +150,7 @@ int runBenchmark(int rounds)
     // The simulated port opens its trace when the device is built, just below.
     setenv("PMC10_SIM_TRACE", scratch.tracePath().c_str(), 1);
     unsetenv("PMC10_SIM_FAIL");
+    useSimulatedPort();
     Pmc10* device = Pmc10::instance();
     if (!device->isPortReady())
         throw std::runtime_error(device->portFailureReason());

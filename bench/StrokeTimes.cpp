@@ -1,5 +1,6 @@
 #include "StrokeTimes.h"
 
+#include "DataLines.h"
 #include "Pmc10.h"
 
 namespace {
@@ -19,7 +20,7 @@ double millisecondsBetween(const PortWrite& from, const PortWrite& to)
 bool isStroke(const PortWrite* stroke)
 {
     for (std::size_t i = 0; i < writesPerStroke; ++i) {
-        if (i != codeWrite && stroke[i].value != Pmc10::idleCode)
+        if (i != codeWrite && stroke[i].value != idleByte)
             return false;
     }
     return true;
@@ -55,7 +56,7 @@ bool measureStrokes(const std::vector<PortWrite>& writes, StrokeTimes& times)
 bool measureLineStrokes(const std::vector<PortWrite>& lines, long long endMicros, StrokeTimes& times)
 {
     std::vector<PortWrite> changes;
-    unsigned shown = Pmc10::idleCode;
+    unsigned shown = idleByte;
     for (const PortWrite& write : lines) {
         if (write.value != shown)
             changes.push_back(write);
@@ -67,7 +68,7 @@ bool measureLineStrokes(const std::vector<PortWrite>& lines, long long endMicros
     for (std::size_t start = 0; start < changes.size(); start += 2) {
         const PortWrite& code = changes[start];
         const PortWrite& idle = changes[start + 1];
-        if (code.value == Pmc10::idleCode || idle.value != Pmc10::idleCode)
+        if (code.value == idleByte || idle.value != idleByte)
             return false;
         times.holds.push_back(millisecondsBetween(code, idle) - keyDelay);
         const PortWrite restEnd = start + 2 < changes.size() ? changes[start + 2] : PortWrite{endMicros, 0, 0};

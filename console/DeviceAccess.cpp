@@ -1,30 +1,51 @@
 #include "DeviceAccess.h"
 
 #include "ExitCode.h"
+#include "OptionActions.h"
 #include "Pmc10.h"
 
 #include <iostream>
 
 std::string commandName(const CommandLine& commandLine)
 {
-    const std::string path = commandLine.programName();
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return programBaseName(commandLine.programName());
 }
 
 namespace {
 
-// Set once the port is open, so that only runs that used it are checked.
-Pmc10* openedDevice = nullptr;
+RunDevice* currentRun = nullptr;
 
 } // namespace
 
+RunDevice::RunDevice()
+    : outer(currentRun)
+{
+    currentRun = this;
+}
+
+RunDevice::~RunDevice()
+{
+    currentRun = outer;
+}
+
+Pmc10& RunDevice::device()
+{
+    if (!made)
+        made.emplace();
+    return *made;
+}
+
+Pmc10* RunDevice::madeDevice()
+{
+    return made ? &*made : nullptr;
+}
+
 Pmc10* readyDevice(const CommandLine& commandLine)
 {
-    Pmc10* device = Pmc10::instance();
+    Pmc10* device = &currentRun->device();
     if (device->isPortReady())
-        return openedDevice = device;
-    std::cerr << "Error during initialization of WinIo." << std::endl;
+        return device;
+    std::cerr << portNotOpenedLine << std::endl;
     const std::string reason = device->portFailureReason();
     if (!reason.empty())
         std::cerr << commandName(commandLine) << ": " << reason << std::endl;
@@ -33,7 +54,8 @@ Pmc10* readyDevice(const CommandLine& commandLine)
 
 int checkedExitStatus(const CommandLine& commandLine, int status)
 {
-    if (!openedDevice || !openedDevice->isPortLost())
+    const Pmc10* openedDevice = currentRun->madeDevice();
+    if (!openedDevice || !openedDevice->isPortReady() || !openedDevice->isPortLost())
         return status;
     const std::string program = commandName(commandLine);
     std::cerr << program << ": " << openedDevice->portFailureReason() << std::endl;

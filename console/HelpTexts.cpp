@@ -1,7 +1,7 @@
 #include "HelpTexts.h"
 
 #include "OptionActions.h"
-#include "Pmc10.h"
+#include "Vocabulary.h"
 
 #include <initializer_list>
 #include <iostream>
@@ -99,8 +99,7 @@ void printCable()
 
 void printCommands()
 {
-    Pmc10* device = Pmc10::instance();
     std::cout << std::endl << "  Available Commands" << std::endl;
-    device->listCommands();
+    vocabulary::listWords(std::cout);
     std::cout << std::endl;
 }

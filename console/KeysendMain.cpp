@@ -7,7 +7,6 @@
 #include "HelpTexts.h"
 #include "KeyNaming.h"
 #include "OptionActions.h"
-#include "Pmc10.h"
 #include "Request.h"
 #include "ScriptRun.h"
 
@@ -21,6 +20,7 @@ int runKeysend(int argc, char* argv[])
         parseOptions(processArguments.arguments(), std::getenv(portVariable), true);
     if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
         return *status;
+    RunDevice runDevice;
     if (options.scriptPath)
         return runScript(processArguments.programName(), *options.scriptPath, options.verbose);
 
@@ -33,6 +33,6 @@ int runKeysend(int argc, char* argv[])
         return exitUsage;
     std::optional<KeyNaming> keyNaming;
     if (options.verbose)
-        keyNaming.emplace(*Pmc10::instance());
+        keyNaming.emplace(runDevice.device());
     return checkedExitStatus(commandLine, carryOut(commandLine));
 }

@@ -1,11 +1,11 @@
 #include "LineCheck.h"
 
-#include "Pmc10.h"
 #include "Request.h"
 #include "Script.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
 #include "UserText.h"
+#include "Vocabulary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,7 +88,7 @@ std::vector<LineProblem> problemsWithLine(const std::vector<std::string>& words,
         const std::string word = upperCase(words[i]);
         if (isRecordWord(word) || findSpecialWord(word))
             problems.push_back({Kind::misplacedWord, words[i], words[i] + " must be the first word of its line"});
-        else if (!Pmc10::knowsWord(word))
+        else if (!vocabulary::knowsWord(word))
             problems.push_back({Kind::unknownWord, words[i], "unknown command: <" + quotedWord(word) + ">"});
     }
     return problems;

@@ -1,5 +1,6 @@
 #include "SpecialWords.h"
 
+#include "ConsoleCalibration.h"
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
@@ -64,7 +65,8 @@ int pmcChannel(const CommandLine& commandLine)
 int calibratePedal(const CommandLine& commandLine)
 {
     return withNumberOnDevice(commandLine, [](const CommandLine& commandLine, Pmc10& device, std::int32_t pedal) {
-        if (device.calibratePedal(pedal))
+        ConsoleCalibration dialogue(std::cin, std::cout);
+        if (device.calibratePedal(pedal, dialogue))
             return exitDone;
         const std::string program = commandName(commandLine);
         const std::string pedalText = intToString(pedal);

@@ -2,12 +2,6 @@
 
 #include "PortAccess.h"
 
-namespace {
-
-constexpr std::uint32_t idleValue = 0xFF;
-
-} // namespace
-
 ParallelPort::ParallelPort()
     : ready(InitializeWinIo())
     , failure(ready ? std::string() : portAccessFailure())
@@ -27,7 +21,7 @@ void ParallelPort::write(std::int32_t value)
         return;
     lost = true;
     failure = portAccessFailure();
-    SetPortVal(address, idleValue, 1);
+    SetPortVal(address, idleByte, 1);
 }
 
 bool ParallelPort::isReady() const

@@ -2,6 +2,7 @@
 
 #include "PortAccess.h"
 #include "TextHelpers.h"
+#include "Vocabulary.h"
 
 #include <iostream>
 #include <sstream>
@@ -23,12 +24,10 @@ Pmc10* Pmc10::instance()
 
 Pmc10::Pmc10()
     : portReady(false)
-    , keyDelay(0)
+    , keyDelay(defaultKeyDelay)
+    , port(std::make_unique<ParallelPort>())
 {
-    port = std::make_unique<ParallelPort>();
     portReady = port->isReady();
-    fillTables();
-    setKeyDelay(defaultKeyDelay);
 }
 
 Pmc10::~Pmc10() = default;
@@ -69,6 +68,11 @@ void Pmc10::stop()
     stopped = true;
 }
 
+void Pmc10::resume()
+{
+    stopped = false;
+}
+
 bool Pmc10::isHalted() const
 {
     return stopped || port->isLost();
@@ -81,7 +85,7 @@ void Pmc10::setKeyDelay(std::int32_t milliseconds)
 
 void Pmc10::releaseKeys()
 {
-    port->write(idleCode);
+    port->write(idleByte);
 }
 
 // Once the port is lost, nothing is pressed and nothing waited for: the run
@@ -90,7 +94,7 @@ void Pmc10::pressKey(std::int32_t code)
 {
     if (port->isLost())
         return;
-    const bool holdsKey = keyObserver && code != idleCode;
+    const bool holdsKey = keyObserver && code != idleByte;
     releaseKeys();
     if (holdsKey)
         keyObserver->keyPressed(code);
@@ -108,7 +112,7 @@ void Pmc10::sendKey(std::int32_t code)
     if (stopped)
         return;
     pressKey(code);
-    pressKey(idleCode);
+    pressKey(idleByte);
 }
 
 void Pmc10::sendCommand(std::string word, bool record)
@@ -116,7 +120,7 @@ void Pmc10::sendCommand(std::string word, bool record)
     if (isHalted())
         return;
     toUpperCase(word);
-    const std::int32_t code = codeForWord(word);
+    const std::int32_t code = vocabulary::codeForWord(word);
     if (code != 0) {
         if (keyObserver)
             keyObserver->wordSent(word);
@@ -126,7 +130,7 @@ void Pmc10::sendCommand(std::string word, bool record)
         return;
     }
 
-    const std::string expansion = getCompoundCommand(word);
+    const std::string expansion = vocabulary::expansionOf(word);
     if (expansion.empty()) {
         std::cerr << unknownWordWarning(word) << std::endl;
         return;
@@ -167,32 +171,7 @@ void Pmc10::returnToPerformanceMode()
     returnPath.clear();
 }
 
-bool Pmc10::knowsWord(std::string word)
-{
-    fillTables();
-    toUpperCase(word);
-    return codeForWord(word) != 0 || !getCompoundCommand(word).empty();
-}
-
 std::string Pmc10::unknownWordWarning(const std::string& word)
 {
     return "WARNING: unknown command: <" + word + ">";
-}
-
-std::int32_t Pmc10::codeForWord(const std::string& word)
-{
-    const bool isHexByte = word.size() > 2 && word.compare(0, 2, "0X") == 0;
-    return isHexByte ? hexToInt(word) : lookupKeyCode(word);
-}
-
-std::int32_t Pmc10::lookupKeyCode(const std::string& word)
-{
-    const auto entry = keyCodes.find(word);
-    return entry == keyCodes.end() ? 0 : entry->second;
-}
-
-std::string Pmc10::getCompoundCommand(const std::string& word)
-{
-    const auto entry = compoundCommands.find(word);
-    return entry == compoundCommands.end() ? std::string() : entry->second;
 }

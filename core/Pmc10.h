@@ -1,27 +1,35 @@
 #pragma once
 
+#include "CalibrationDialogue.h"
 #include "KeyObserver.h"
 #include "ParallelPort.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 
 // The PMC10 as seen through its remote socket: presses its keys, understands
-// the command words, and remembers the way back to performance mode.
-// There is one per program, reached through instance().
+// the command words, and remembers the way back to performance mode. It opens
+// the port when it is made and gives it back when it goes.
 class Pmc10 {
 public:
-    static constexpr std::int32_t idleCode = 0xFF;
     static constexpr std::int32_t defaultKeyDelay = 15;      // milliseconds
     static constexpr int returnPause = 500;                  // milliseconds
     static constexpr std::int32_t lowestChannel = 1;
     static constexpr std::int32_t highestChannel = 16;
     static constexpr std::int32_t lowestPedal = 1;
     static constexpr std::int32_t highestPedal = 2;
+    // The positions a pedal calibration stores, in order.
+    static constexpr const char* calibrationPositions[] = {"down", "up"};
+    static constexpr int calibrationPositionCount = 2;
 
+    // Opens the port chosen in the port-access layer.
+    Pmc10();
+
+    // The program's device, made at first use and kept until the process ends,
+    // for the code that reaches the device from anywhere.
     static Pmc10* instance();
 
     bool isPortReady() const;
@@ -39,14 +47,9 @@ public:
     // One observer at a time; nullptr for none. Not owned.
     void setKeyObserver(KeyObserver* observer);
     // Ends the walk under way after the key stroke it is in: no stroke starts
-    // afterwards, for the rest of the process. For a program that is closing.
+    // afterwards until resume().
     void stop();
-
-    // The code of a key word such as "MENU", or 0 for a word that is no key.
-    static std::int32_t lookupKeyCode(const std::string& word);
-    // Whether sendCommand would send the word (in any letter case) rather
-    // than warn about it. Asking creates no device and opens no port.
-    static bool knowsWord(std::string word);
+    void resume();
     // What sendCommand writes for a word it does not know, given upper-cased.
     static std::string unknownWordWarning(const std::string& word);
     // What the procedures write for a channel or pedal out of range.
@@ -62,32 +65,25 @@ public:
     void printReturnPath() const;
     void returnToPerformanceMode();
 
-    void listCommands() const;
     void setPmc10Channel(std::int32_t channel);
     void startCalibratePedal(std::int32_t pedal);
     void endCalibratePedal(std::int32_t pedal);
-    // The whole calibration as a dialogue on the standard streams. False when
-    // standard input ended before an answer: nothing more was pressed, and the
-    // PMC10 stays on the calibration page of the pedal.
-    bool calibratePedal(std::int32_t pedal);
+    // Stores the position the pedal is at, on its calibration page; after the
+    // last one, walks back from the page.
+    void storePedalPosition(std::int32_t pedal, bool last);
+    // The whole calibration, asking dialogue for each position. False when the
+    // dialogue had no answer: nothing more was pressed, and the PMC10 stays on
+    // the calibration page of the pedal.
+    bool calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue);
 
     ~Pmc10();
     Pmc10(const Pmc10&) = delete;
     Pmc10& operator=(const Pmc10&) = delete;
 
 private:
-    Pmc10();
-
-    static std::int32_t codeForWord(const std::string& word);
-    static std::string getCompoundCommand(const std::string& word);
-    // Fills both tables the first time it is called.
-    static void fillTables();
-    static void fillKeyCodes();
-    static void fillCompoundCommands();
     static bool isValidPedal(std::int32_t pedal);
 
     void recordWayBack(std::int32_t code);
-    bool awaitWord(std::int32_t pedal, const char* position);
     // A lost port or a stop: nothing more is pressed.
     bool isHalted() const;
 
@@ -96,8 +92,5 @@ private:
     std::unique_ptr<ParallelPort> port;
     std::list<std::string> returnPath;
     KeyObserver* keyObserver = nullptr;
-    bool stopped = false;
-
-    static std::map<std::string, std::int32_t> keyCodes;
-    static std::map<std::string, std::string> compoundCommands;
+    std::atomic<bool> stopped{false}; // asked from another thread
 };

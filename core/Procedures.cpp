@@ -1,34 +1,8 @@
 #include "Pmc10.h"
 
-#include "InterruptGuard.h"
 #include "TextHelpers.h"
 
-#include <iomanip>
 #include <iostream>
-
-namespace {
-
-constexpr int listingWordWidth = 20;
-
-void printListingWord(const std::string& word)
-{
-    std::cout << "  " << std::left << std::setw(listingWordWidth) << word << std::right;
-}
-
-} // namespace
-
-void Pmc10::listCommands() const
-{
-    for (const auto& [word, code] : keyCodes) {
-        printListingWord(word);
-        std::cout << " -> 0x" << std::hex << code << std::dec << std::endl;
-    }
-    std::cout << std::endl << "  Compound commands" << std::endl;
-    for (const auto& [word, expansion] : compoundCommands) {
-        printListingWord(word);
-        std::cout << " -> " << expansion << std::endl;
-    }
-}
 
 void Pmc10::setPmc10Channel(std::int32_t channel)
 {
@@ -78,38 +52,30 @@ void Pmc10::endCalibratePedal(std::int32_t pedal)
     sendCommand("ENDCALIBRATEPEDAL" + intToString(pedal), false);
 }
 
-bool Pmc10::calibratePedal(std::int32_t pedal)
+void Pmc10::storePedalPosition(std::int32_t pedal, bool last)
+{
+    sendCommand("ENTER", false);
+    if (last)
+        endCalibratePedal(pedal);
+}
+
+bool Pmc10::calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue)
 {
     if (!isValidPedal(pedal))
         return true;
     // A lost port ends the dialogue: the user would press the pedal for nothing.
     startCalibratePedal(pedal);
-    for (const char* position : {"down", "up"}) {
+    for (int step = 0; step < calibrationPositionCount; ++step) {
         if (isPortLost())
             return true;
         // Without an answer nobody placed the pedal: ENTER would store a
         // position that was never set.
-        if (!awaitWord(pedal, position))
+        if (dialogue.awaitPosition(pedal, calibrationPositions[step]) == CalibrationDialogue::Answer::none)
             return false;
-        sendCommand("ENTER", false);
+        storePedalPosition(pedal, step + 1 == calibrationPositionCount);
     }
-    endCalibratePedal(pedal);
     if (isPortLost())
         return true;
-    std::cout << "done." << std::endl;
+    dialogue.done();
     return true;
-}
-
-// Prompts for one pedal position and waits for any word on standard input;
-// false when the input ended first. A signal also cuts the read short: when
-// its handler could not give the port back, the process ends here, by it.
-bool Pmc10::awaitWord(std::int32_t pedal, const char* position)
-{
-    std::cout << "Place pedal " << pedal << " " << position << ", then" << std::endl;
-    std::cout << "type \"ok\" followed by return key when done." << std::endl;
-    std::string word;
-    if (std::cin >> word)
-        return true;
-    endIfInterrupted();
-    return false;
 }

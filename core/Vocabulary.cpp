@@ -1,39 +1,18 @@
-#include "Pmc10.h"
+#include "Vocabulary.h"
 
-// The two vocabulary tables. Both start empty and are filled once, when the
-// device object is built or a word is checked before it; compoundCommands is
-// defined after keyCodes so that it is destroyed first.
-std::map<std::string, std::int32_t> Pmc10::keyCodes;
-std::map<std::string, std::string> Pmc10::compoundCommands;
+#include "TextHelpers.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace vocabulary {
 
 namespace {
 
-struct KeyRow {
-    const char* word;
-    const char* otherWord; // nullptr for the two keys with a single word
-    std::int32_t code;
-};
-
-// The fifteen keys of the front panel; bits 0 to 3 of the code drive the cable.
-const KeyRow keyRows[] = {
-    {"+", "SET", 0xF7},
-    {"NEXT", "MENU", 0xFB},
-    {"ENTER", nullptr, 0xF3},
-    {"-", "BANK", 0xFD},
-    {"PREV", "SEND", 0xF5},
-    {"0", nullptr, 0xF9},
-    {"PC", "1", 0xF1},
-    {"CC", "2", 0xFE},
-    {"N-ON", "3", 0xF6},
-    {"KP", "4", 0xFA},
-    {"CP", "5", 0xF2},
-    {"N-OFF", "6", 0xFC},
-    {"PB", "7", 0xF4},
-    {"SYS", "8", 0xF8},
-    {"MODE", "9", 0xF0},
-};
-
-struct CompoundRow {
+struct Compound {
     const char* word;
     const char* expansion;
 };
@@ -41,7 +20,7 @@ struct CompoundRow {
 // The PMC10 menu tree: each page is the page before it plus one key, so a word
 // expands to the whole walk from performance mode. The END rows are fixed walks
 // back. Rows are in menu order; every word used in an expansion comes earlier.
-const CompoundRow compoundRows[] = {
+constexpr Compound compoundCommands[] = {
     // Edit patch
     {"EDITPATCH", "MENU"},
     {"EDITPATCHNR", "EDITPATCH ENTER"},
@@ -122,27 +101,82 @@ const CompoundRow compoundRows[] = {
     {"ENDCALIBRATEPEDAL2", "PREV ENDCALIBRATEPEDAL1"},
 };
 
-} // namespace
+constexpr int listingWordWidth = 20;
 
-void Pmc10::fillTables()
+void printListingWord(std::ostream& out, const std::string& word)
 {
-    if (!keyCodes.empty())
-        return;
-    fillKeyCodes();
-    fillCompoundCommands();
+    out << "  " << std::left << std::setw(listingWordWidth) << word << std::right;
 }
 
-void Pmc10::fillKeyCodes()
+// The words in byte order, as a sorted table would list them.
+template <typename Row, std::size_t count, typename Text>
+std::vector<std::pair<std::string, std::string>> sortedRows(const Row (&rows)[count], Text text)
 {
-    for (const KeyRow& row : keyRows) {
-        keyCodes[row.word] = row.code;
-        if (row.otherWord)
-            keyCodes[row.otherWord] = row.code;
+    std::vector<std::pair<std::string, std::string>> sorted;
+    for (const Row& row : rows)
+        text(row, sorted);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+std::string hexCode(std::int32_t code)
+{
+    std::ostringstream text;
+    text << "0x" << std::hex << code;
+    return text.str();
+}
+
+} // namespace
+
+std::int32_t keyCode(const std::string& upperWord)
+{
+    for (const Key& key : keys) {
+        if (upperWord == key.word || (key.otherWord && upperWord == key.otherWord))
+            return key.code;
+    }
+    return 0;
+}
+
+std::int32_t codeForWord(const std::string& upperWord)
+{
+    const bool isHexByte = upperWord.size() > 2 && upperWord.compare(0, 2, "0X") == 0;
+    return isHexByte ? hexToInt(upperWord) : keyCode(upperWord);
+}
+
+std::string expansionOf(const std::string& upperWord)
+{
+    for (const Compound& compound : compoundCommands) {
+        if (upperWord == compound.word)
+            return compound.expansion;
+    }
+    return {};
+}
+
+bool knowsWord(std::string word)
+{
+    toUpperCase(word);
+    return codeForWord(word) != 0 || !expansionOf(word).empty();
+}
+
+void listWords(std::ostream& out)
+{
+    const auto keyWords = sortedRows(keys, [](const Key& key, auto& rows) {
+        rows.emplace_back(key.word, hexCode(key.code));
+        if (key.otherWord)
+            rows.emplace_back(key.otherWord, hexCode(key.code));
+    });
+    for (const auto& [word, code] : keyWords) {
+        printListingWord(out, word);
+        out << " -> " << code << std::endl;
+    }
+    out << std::endl << "  Compound commands" << std::endl;
+    const auto compoundWords = sortedRows(compoundCommands, [](const Compound& compound, auto& rows) {
+        rows.emplace_back(compound.word, compound.expansion);
+    });
+    for (const auto& [word, expansion] : compoundWords) {
+        printListingWord(out, word);
+        out << " -> " << expansion << std::endl;
     }
 }
 
-void Pmc10::fillCompoundCommands()
-{
-    for (const CompoundRow& row : compoundRows)
-        compoundCommands[row.word] = row.expansion;
-}
+} // namespace vocabulary

@@ -16,14 +16,21 @@ constexpr int buttonY = 67;
 constexpr int buttonWidth = 270;
 constexpr int buttonHeight = 93;
 
+// The button's label for one step; before a pedal is chosen, '%' stands for it.
+std::string promptFor(const std::string& pedal, int step)
+{
+    return "Press pedal " + pedal + " " + Pmc10::calibrationPositions[step] + " then click me";
+}
+
 } // namespace
 
 CalibrationWindow::CalibrationWindow()
     : Fl_Double_Window(windowWidth, windowHeight, "Sample application")
-    , button(new Fl_Button(buttonX, buttonY, buttonWidth, buttonHeight, calibrationPrompts[0]))
+    , button(new Fl_Button(buttonX, buttonY, buttonWidth, buttonHeight))
 {
     button->box(FL_ENGRAVED_BOX);
     button->down_box(FL_ENGRAVED_BOX);
+    button->copy_label(promptFor("%", 0).c_str());
     end();
     callbacks.bind(this, &CalibrationWindow::clicked, button);
 }
@@ -37,9 +44,7 @@ void CalibrationWindow::start(int pedalNumber)
 
 void CalibrationWindow::updatePrompt()
 {
-    std::string prompt = calibrationPrompts[step];
-    prompt.replace(prompt.find('%'), 1, intToString(pedal));
-    button->copy_label(prompt.c_str());
+    button->copy_label(promptFor(intToString(pedal), step).c_str());
     button->redraw();
 }
 
@@ -51,15 +56,14 @@ void CalibrationWindow::clicked()
 void CalibrationWindow::takeStep(Pmc10& device)
 {
     ++step;
-    if (step == promptCount) {
+    const bool last = step == Pmc10::calibrationPositionCount;
+    if (last) {
         hide();
         step = 0;
-        device.sendCommand("ENTER", false);
-        device.endCalibratePedal(pedal);
-    } else {
-        device.sendCommand("ENTER", false);
-        updatePrompt();
     }
+    device.storePedalPosition(pedal, last);
+    if (!last)
+        updatePrompt();
 }
 
 void calibrate_cb(Fl_Widget*, void* pedal)

@@ -5,8 +5,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 
-#include <iterator>
-
 class Pmc10;
 
 // Guides the user through calibrating an expression pedal: the PMC10 is on
@@ -26,15 +24,8 @@ public:
 private:
     void takeStep(Pmc10& device);
 
-    // One prompt per click, in order; '%' stands for the pedal number.
-    static constexpr const char* calibrationPrompts[] = {
-        "Press pedal % down then click me",
-        "Press pedal % up then click me",
-    };
-    static constexpr int promptCount = static_cast<int>(std::size(calibrationPrompts));
-
     int pedal = 0;
-    int step = 0; // clicks taken in this calibration
+    int step = 0; // positions stored in this calibration
     Fl_Button* button;
     CallbackHolder callbacks;
 };

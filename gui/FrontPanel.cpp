@@ -2,8 +2,11 @@
 
 #include "FittedText.h"
 #include "MainMenu.h"
+#include "OptionActions.h"
 #include "PanelPicture.xpm"
 #include "Pmc10.h"
+#include "PortState.h"
+#include "Vocabulary.h"
 #include "Walks.h"
 
 #include <FL/Fl.H>
@@ -75,21 +78,11 @@ void reportPortStatus(const Pmc10& device)
         std::cout << "WinIo initialization ok." << std::endl;
         return;
     }
-    std::cout << "Error during initialization of WinIo." << std::endl;
+    std::cout << portNotOpenedLine << std::endl;
     std::cerr << "keypanel: " << device.portFailureReason() << std::endl;
 }
 
 } // namespace
-
-// Row by row from the top, left to right, as on the unit. A tooltip gives
-// the small label printed above the cap first, as the picture shows them.
-const FrontPanel::PanelKey FrontPanel::panelKeys[] = {
-    {"SET", "+ / SET"},   {"MENU", "NEXT / MENU"}, {"ENTER", "ENTER"},
-    {"BANK", "- / BANK"}, {"SEND", "PREV / SEND"}, {"0", "0"},
-    {"1", "PC / 1"},      {"2", "CC / 2"},         {"3", "N-ON / 3"},
-    {"4", "KP / 4"},      {"5", "CP / 5"},         {"6", "N-OFF / 6"},
-    {"7", "PB / 7"},      {"8", "SYS / 8"},        {"9", "MODE / 9"},
-};
 
 FrontPanel::FrontPanel()
     : Fl_Box(0, 0, 1, 1)
@@ -99,11 +92,18 @@ FrontPanel::FrontPanel()
     buildMenu();
 }
 
+// The keys of the vocabulary are in the unit's order, row by row. A tooltip
+// gives the small label printed above the cap first, as the picture shows them.
 void FrontPanel::fillKeyAreas()
 {
-    for (int row = 0; row < gridRows; ++row)
-        for (int column = 0; column < gridColumns; ++column)
-            keyAreas[areaId(column, row)] = panelKeys[gridColumns * row + column].word;
+    for (int row = 0; row < gridRows; ++row) {
+        for (int column = 0; column < gridColumns; ++column) {
+            const vocabulary::Key& key = vocabulary::keys[gridColumns * row + column];
+            const int area = areaId(column, row);
+            keyAreas[area] = vocabulary::capWord(key);
+            tooltips[area] = key.otherWord ? std::string(key.word) + " / " + key.otherWord : key.word;
+        }
+    }
 }
 
 void FrontPanel::buildMenu()
@@ -196,17 +196,14 @@ bool FrontPanel::isOnFoot(const Point& point)
 
 const char* FrontPanel::portMark()
 {
-    const Pmc10& device = *Pmc10::instance();
-    if (!device.isPortReady())
-        return "NO PORT";
-    return device.isPortLost() ? "PORT LOST" : nullptr;
+    return portStateOf(*Pmc10::instance()).markText();
 }
 
 void FrontPanel::lightKey(std::int32_t code)
 {
     int area = noArea;
     for (const auto& [id, word] : keyAreas) {
-        if (Pmc10::lookupKeyCode(word) == code)
+        if (vocabulary::keyCode(word) == code)
             area = id;
     }
     if (area == litArea)
@@ -260,10 +257,6 @@ std::string FrontPanel::keyAt(int x, int y) const
 
 const char* FrontPanel::tooltipAt(int x, int y) const
 {
-    const std::string word = keyAt(x, y);
-    for (const PanelKey& key : panelKeys) {
-        if (word == key.word)
-            return key.tooltip;
-    }
-    return nullptr;
+    const auto tooltip = tooltips.find(areaAt(x, y));
+    return tooltip == tooltips.end() ? nullptr : tooltip->second.c_str();
 }

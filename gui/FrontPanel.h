@@ -60,12 +60,6 @@ public:
     static const char* portMark();
 
 private:
-    struct PanelKey {
-        const char* word;
-        const char* tooltip;
-    };
-    static const PanelKey panelKeys[];
-
     void fillKeyAreas();
     void buildMenu();
     void damageCap(int area);
@@ -75,6 +69,7 @@ private:
     static bool isOnFoot(const Point& point);
 
     std::map<int, std::string> keyAreas; // area id (10 * column + row) -> key word
+    std::map<int, std::string> tooltips; // area id -> the key's words
     int litArea = noArea;
     static constexpr int noArea = -1;
     std::string pressedKey;              // key under the last press, "" for none

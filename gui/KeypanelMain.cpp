@@ -31,17 +31,11 @@ bool hasGraphicalSession()
     return false;
 }
 
-std::string baseName(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 int runKeypanel(int argc, char* argv[])
 {
-    const std::string programName = baseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
+    const std::string programName = programBaseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), false);
     if (options.action == ProgramOptions::Action::Run && !options.words.empty()) {

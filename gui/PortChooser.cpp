@@ -6,7 +6,6 @@
 #include "PortSetting.h"
 #include "SettingsFile.h"
 #include "PortStatus.h"
-#include "SettingsPaths.h"
 
 #include <FL/Enumerations.H>
 
@@ -33,12 +32,6 @@ constexpr int buttonTop = dialogHeight - margin - buttonHeight;
 // Below the port dialog, which lies beside the main window too.
 constexpr int gapToMainWindow = 20;
 constexpr int offsetBelowPortDialog = 230;
-
-// A listing line starts with the port's name, then two blanks and its details.
-std::string specOf(const std::string& line)
-{
-    return line.substr(0, line.find("  "));
-}
 
 } // namespace
 
@@ -79,11 +72,11 @@ void PortChooser::open(const Fl_Window& mainWindow)
 void PortChooser::listPortsFound()
 {
     std::string whereToLook;
-    const std::vector<std::string> found = listPorts(whereToLook);
+    found = listPorts(whereToLook);
     cancelButton->label("Cancel");
     ports->clear();
-    for (const std::string& line : found)
-        ports->add(line.c_str());
+    for (const FoundPort& port : found)
+        ports->add(listingLine(port).c_str());
     showMessage(whereToLook);
 }
 
@@ -91,7 +84,7 @@ void PortChooser::portPicked()
 {
     const int line = ports->value();
     if (line > 0)
-        portName->value(specOf(ports->text(line)).c_str());
+        portName->value(found[static_cast<std::size_t>(line - 1)].spec.c_str());
 }
 
 // Never inside a walk: the port changes when the walk under way is over.
@@ -130,15 +123,17 @@ void PortChooser::showMessage(const std::string& text)
 
 std::string PortChooser::useAndSave(const std::string& spec, std::string& savedIn)
 {
-    std::string problem = unsavablePortProblem(spec);
-    if (problem.empty())
-        problem = portStatus().switchTo(spec);
-    if (!problem.empty())
-        return problem + "\nThe port was not saved.";
-    savedIn = userSettingsPath();
-    const std::string saveProblem = savePortSetting(savedIn, spec);
-    if (!saveProblem.empty())
-        return "The port works now, but it was not saved: " + saveProblem;
+    const PortUseAndSave outcome = useAndSavePort(spec, [&spec] { return portStatus().switchTo(spec); });
+    switch (outcome.step) {
+    case PortUseAndSave::Step::unsavable:
+    case PortUseAndSave::Step::portFails:
+        return outcome.problem + "\nThe port was not saved.";
+    case PortUseAndSave::Step::notSaved:
+        return "The port works now, but it was not saved: " + outcome.problem;
+    case PortUseAndSave::Step::saved:
+        break;
+    }
+    savedIn = outcome.path;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallbackHolder.h"
+#include "FoundPort.h"
 #include "WrappedMessage.h"
 
 #include <FL/Fl_Box.H>
@@ -12,6 +13,7 @@
 #include <FL/Fl_Window.H>
 
 #include <string>
+#include <vector>
 
 // Lets the user pick one of the ports found, or type any port name in one of
 // the forms shown beside the field. OK opens the port and, once it works,
@@ -35,6 +37,7 @@ private:
     void cancelClicked();
     void showMessage(const std::string& text);
 
+    std::vector<FoundPort> found; // in the order of the list's lines
     Fl_Hold_Browser* ports;
     Fl_Input* portName;
     Fl_Output* forms;

@@ -1,5 +1,6 @@
 #include "PortStatus.h"
 
+#include "OptionActions.h"
 #include "Pmc10.h"
 #include "PortAccess.h"
 
@@ -18,7 +19,7 @@ bool isPortDown(const Pmc10& device)
 
 std::string notOpenedText(const Pmc10& device)
 {
-    return "Error during initialization of WinIo.\n" + programName + ": " + device.portFailureReason()
+    return std::string(portNotOpenedLine) + "\n" + programName + ": " + device.portFailureReason()
         + "\n\nClicks reach nothing until the port opens: the next key, or Reopen port, tries again.";
 }
 

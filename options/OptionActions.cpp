@@ -5,7 +5,6 @@
 #include "PortAccess.h"
 #include "PortChoice.h"
 #include "PortSetting.h"
-#include "SettingsPaths.h"
 #include "Version.h"
 
 #include <iostream>
@@ -47,9 +46,9 @@ int printPorts(const PortChoice& choice, const std::string& programName)
     }
     std::string whereToLook;
     bool marked = false;
-    for (const std::string& line : listPorts(whereToLook)) {
-        const bool used = !choice.spec.empty() && line.compare(0, choice.spec.size() + 2, choice.spec + "  ") == 0;
-        std::cout << line << (used ? usedMark(choice) : std::string()) << std::endl;
+    for (const FoundPort& port : listPorts(whereToLook)) {
+        const bool used = !choice.spec.empty() && port.spec == choice.spec;
+        std::cout << listingLine(port) << (used ? usedMark(choice) : std::string()) << std::endl;
         marked = marked || used;
     }
     if (!marked)
@@ -64,28 +63,32 @@ int printPorts(const PortChoice& choice, const std::string& programName)
 // that could not be saved is refused before the port is opened.
 int savePort(const std::string& spec, const std::string& programName)
 {
-    std::string problem = choosePort(spec);
-    if (problem.empty())
-        problem = unsavablePortProblem(spec);
+    const std::string problem = choosePort(spec);
     if (!problem.empty()) {
         reportUsageError(programName, "--save-port: " + problem);
         return exitUsage;
     }
-    const bool works = InitializeWinIo() && SetPortVal(dataRegisterAddress, idleByte, 1);
-    const std::string failure = portAccessFailure();
-    ShutdownWinIo();
-    if (!works) {
-        std::cerr << "Error during initialization of WinIo." << std::endl;
-        std::cerr << programName << ": " << failure << "; the port was not saved" << std::endl;
+    const PortUseAndSave outcome = useAndSavePort(spec, [] {
+        const bool works = InitializeWinIo() && SetPortVal(dataRegisterAddress, idleByte, 1);
+        const std::string failure = works ? std::string() : portAccessFailure();
+        ShutdownWinIo();
+        return failure;
+    });
+    switch (outcome.step) {
+    case PortUseAndSave::Step::unsavable:
+        reportUsageError(programName, "--save-port: " + outcome.problem);
+        return exitUsage;
+    case PortUseAndSave::Step::portFails:
+        std::cerr << portNotOpenedLine << std::endl;
+        std::cerr << programName << ": " << outcome.problem << "; the port was not saved" << std::endl;
         return exitNoPort;
-    }
-    const std::string path = userSettingsPath();
-    const std::string saveProblem = savePortSetting(path, spec);
-    if (!saveProblem.empty()) {
-        std::cerr << programName << ": " << saveProblem << std::endl;
+    case PortUseAndSave::Step::notSaved:
+        std::cerr << programName << ": " << outcome.problem << std::endl;
         return exitNoPort;
+    case PortUseAndSave::Step::saved:
+        break;
     }
-    std::cout << "saved port " << spec << " in " << path << std::endl;
+    std::cout << "saved port " << spec << " in " << outcome.path << std::endl;
     if (portIsSimulated())
         std::cout << simulatedSaveNote << "; " << programName << " itself uses the simulated port in its place"
                   << std::endl;
@@ -123,6 +126,12 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
                      "  " << portVariable << " and the settings files, and saves a port, but does\n"
                      "  not use them.\n";
     std::cout << std::flush;
+}
+
+std::string programBaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,

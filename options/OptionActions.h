@@ -9,6 +9,13 @@
 // a program that shows the port's state itself, no port until another is chosen.
 enum class SettingsPortProblem { isUsageError, leavesNoPort };
 
+// The line that starts every report of a port that did not open.
+constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.";
+
+// The program's name as its messages start with it: the path it was run by,
+// without the folders.
+std::string programBaseName(const std::string& path);
+
 // What the simulated programs say of a port they saved: opening the simulated
 // port proved nothing about it.
 constexpr const char* simulatedSaveNote = "saved without a check (the simulated programs open no port)";

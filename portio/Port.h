@@ -1,21 +1,11 @@
 #pragma once
 
+#include "DataLines.h"
+#include "FoundPort.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The byte that presses no key: every data line high.
-constexpr std::uint8_t idleByte = 0xFF;
-
-// The bits of a byte that are wired to the cable: D0 to D3.
-constexpr std::uint8_t keyLines = 0x0F;
-
-// A port that a kind found on this machine: the SPEC that names it for --port,
-// and what identifies it to the user.
-struct FoundPort {
-    std::string spec;
-    std::string details;
-};
 
 // One way to the cable's four data lines: a ppdev device, direct I/O, a USB
 // adapter, GPIO pins. Bit n of each byte written drives data line Dn; bits 4
@@ -44,6 +34,9 @@ public:
 
     // Why open or the last write failed.
     virtual std::string failure() const = 0;
+
+    // What the user reads once a write has lost the port.
+    virtual std::string lossReason() const { return "lost the port " + name() + ": " + failure(); }
 
     // Whether write may be called from a signal handler. When it may not, the
     // port also takes library calls to be given back, and an interrupt is

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "DataLines.h"
+#include "FoundPort.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The port-access layer under the device core. Every program links exactly one
-// implementation: the real one (a run-time choice among the port kinds), the
-// simulated one for dry runs, or the fakes of the unit tests. The core is the
-// same in all of them.
+// The port-access layer under the device core: the programs' port session (a
+// run-time choice among the port kinds, or the simulated port), or the fakes of
+// the unit tests. The core is the same over both.
 
 // The data register of the first parallel port (LPT1), where the cable is.
 constexpr std::uint16_t dataRegisterAddress = 0x378;
@@ -32,7 +34,10 @@ std::string openPortName();
 // The SPEC forms understood, for usage texts: "/dev/parportN, io:0xADDR".
 std::string portForms();
 
-// True for the dry-run layer, which ignores the chosen port.
+// From now on every port opened is the simulated one, which names the chosen
+// port but leaves it alone: the dry runs of the -sim programs.
+void useSimulatedPort();
+// True once useSimulatedPort was called.
 bool portIsSimulated();
 
 // Opens port access. True when the data register can be written.
@@ -51,9 +56,9 @@ void ShutdownWinIo();
 // port, the system's error and what to do about it); empty when neither did.
 std::string portAccessFailure();
 
-// The ports found on this machine, one line each: the SPEC to pass, then what
-// identifies the port. With none found, whereToLook says where to look.
-std::vector<std::string> listPorts(std::string& whereToLook);
+// The ports found on this machine. With none found, whereToLook says where
+// to look.
+std::vector<FoundPort> listPorts(std::string& whereToLook);
 
 // For the handler of a signal that ends the process. Leaves the lines idle and
 // returns true when that can be done inside the handler (or no port is held).

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "SettingsFile.h"
+#include "SettingsPaths.h"
 #include "UserText.h"
 
 #include <cerrno>
@@ -79,4 +80,19 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
         return path + ": " + notTextProblem + "; nothing was saved";
 
     return writeFileAtomically(path, withPortSetting(text, spec));
+}
+
+PortUseAndSave useAndSavePort(const std::string& spec, const std::function<std::string()>& usePort)
+{
+    const std::string path = userSettingsPath();
+    std::string problem = unsavablePortProblem(spec);
+    if (!problem.empty())
+        return {PortUseAndSave::Step::unsavable, problem, path};
+    problem = usePort();
+    if (!problem.empty())
+        return {PortUseAndSave::Step::portFails, problem, path};
+    problem = savePortSetting(path, spec);
+    if (!problem.empty())
+        return {PortUseAndSave::Step::notSaved, problem, path};
+    return {PortUseAndSave::Step::saved, {}, path};
 }

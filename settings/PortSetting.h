@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // text with its port line saying spec: the first port line is replaced and
@@ -17,3 +18,18 @@ std::string unsavablePortProblem(const std::string& spec);
 // renamed over the old one, so readers see the old file or the new one, never
 // a part. Returns what went wrong, empty when saved.
 std::string savePortSetting(const std::string& path, const std::string& spec);
+
+// What "use and save" came to: the port saved in path, or the step that
+// stopped it with its problem.
+struct PortUseAndSave {
+    enum class Step { saved, unsavable, portFails, notSaved };
+    Step step;
+    std::string problem;
+    std::string path; // the user's settings file
+};
+
+// Refuses a name that could not be saved before anything is opened; then
+// usePort proves the port (returning what went wrong, empty when it works);
+// then spec is saved in the user's settings file. Every front end's "use and
+// save" goes this way and only words the outcome.
+PortUseAndSave useAndSavePort(const std::string& spec, const std::function<std::string()>& usePort);

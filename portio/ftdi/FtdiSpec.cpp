@@ -104,11 +104,22 @@ std::optional<Description> parse(const std::string& description)
     }
 }
 
+namespace {
+
+// "d:BUS/DEV" with three digits each, as libftdi reads it and lsusb shows it.
+std::string busPlace(unsigned bus, unsigned address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "d:%03u/%03u", bus, address);
+    return text;
+}
+
+} // namespace
+
 std::string libftdiForm(const Description& description)
 {
-    char text[32];
     switch (description.form) {
-    case 'd': std::snprintf(text, sizeof text, "d:%03u/%03u", description.bus, description.address); return text;
+    case 'd': return busPlace(description.bus, description.address);
     case 's': return "s:" + hexId(description.vendorId) + ":" + hexId(description.productId) + ":" + description.serial;
     default:
         return "i:" + hexId(description.vendorId) + ":" + hexId(description.productId)
@@ -154,9 +165,7 @@ std::string descriptionFor(const FtdiUsbDevice& device, const std::vector<FtdiUs
 
 std::string busDescriptionFor(const FtdiUsbDevice& device)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "d:%03d/%03d", device.bus, device.address);
-    return text;
+    return busPlace(static_cast<unsigned>(device.bus), static_cast<unsigned>(device.address));
 }
 
 } // namespace ftdispec

@@ -57,7 +57,7 @@ ExampleLines exampleLines(const GpioChip& chip, const GpioChipInfo& info)
 // One chip as --list-ports shows it; a chip that cannot be read shows why.
 FoundPort describeChip(SystemCalls& system, const std::string& device)
 {
-    const std::string spec = "gpio:" + device.substr(device.rfind('/') + 1) + ":";
+    const std::string spec = gpiospec::prefix + device.substr(device.rfind('/') + 1) + ":";
     GpioChip chip(system);
     if (const std::optional<int> error = chip.open(device))
         return {spec + "L0,L1,L2,L3", describeGpioFailure("open", device, *error)};

@@ -14,8 +14,8 @@ class GpioChip;
 // SPEC "gpio:CHIP:L0,L1,L2,L3": a Raspberry Pi's header pins, for example.
 class GpioPort final : public Port {
 public:
-    static constexpr const char* prefix = "gpio:";
-    static constexpr const char* form = "gpio:CHIP:L0,L1,L2,L3";
+    static constexpr const char* prefix = gpiospec::prefix;
+    static constexpr const char* form = gpiospec::form;
 
     // consumer is what the kernel shows as the holder of the lines.
     GpioPort(SystemCalls& system, std::string consumer);

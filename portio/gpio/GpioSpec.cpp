@@ -5,14 +5,12 @@
 
 namespace {
 
-constexpr const char* kPrefix = "gpio:";
-constexpr const char* kForm = "gpio:CHIP:L0,L1,L2,L3";
 // Far above any chip's line count, and short enough to fit an unsigned.
 constexpr std::size_t kMaxOffsetDigits = 5;
 
 std::string problemWith(const std::string& text, const std::string& what)
 {
-    return "\"" + text + "\" is not a GPIO port: " + what + "; write it as " + kForm
+    return "\"" + text + "\" is not a GPIO port: " + what + "; write it as " + gpiospec::form
            + ", for example gpio:gpiochip0:17,27,22,23";
 }
 
@@ -35,9 +33,9 @@ bool isLineOffset(const std::string& line)
 // own ("INT34C5:00").
 std::string parseGpioSpec(const std::string& text, GpioSpec& spec)
 {
-    const std::size_t prefixLength = std::char_traits<char>::length(kPrefix);
+    const std::size_t prefixLength = std::char_traits<char>::length(gpiospec::prefix);
     const std::size_t lastColon = text.rfind(':');
-    if (text.compare(0, prefixLength, kPrefix) != 0 || lastColon < prefixLength)
+    if (text.compare(0, prefixLength, gpiospec::prefix) != 0 || lastColon < prefixLength)
         return problemWith(text, "it names no lines");
     GpioSpec parsed;
     parsed.chip = text.substr(prefixLength, lastColon - prefixLength);

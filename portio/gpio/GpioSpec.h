@@ -3,6 +3,13 @@
 #include <array>
 #include <string>
 
+namespace gpiospec {
+
+constexpr const char* prefix = "gpio:";
+constexpr const char* form = "gpio:CHIP:L0,L1,L2,L3";
+
+} // namespace gpiospec
+
 // The four lines that drive the data lines D0 to D3, in that order.
 constexpr std::size_t kDataLineCount = 4;
 

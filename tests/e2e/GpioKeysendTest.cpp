@@ -65,16 +65,18 @@ TEST(KeysendOnGpio, PressesTheSameKeysAsTheParallelPort)
     pi.gpioChips["/dev/gpiochip0"] = FakeGpioChip::withLines("gpiochip0", "pinctrl-bcm2711", 58);
     replaceSystemCalls(&pi);
     const int status = runKeysendWith({"keysend", "--port", "gpio:gpiochip0:17,27,22,23", "r", "editpatchname"});
-    const std::vector<std::string> run = pi.calls;
-    pi.calls.clear();
-    ShutdownWinIo();
+    std::vector<std::string> run = pi.calls;
     replaceSystemCalls(nullptr);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(run.at(2), "ioctl GPIO_V2_GET_LINE offsets 17,27,22,23 consumer " + std::string(program_invocation_short_name)
                              + " flags OUTPUT, OUTPUT_VALUES 0xf mask 0xf");
+    // The run gives the lines back, idle, when it ends.
+    ASSERT_GE(run.size(), 2u);
+    const std::vector<std::string> givenBack(run.end() - 2, run.end());
+    run.resize(run.size() - 2);
     EXPECT_EQ(dataLinesOf(run), parallelLines);
-    EXPECT_EQ(pi.calls, (std::vector<std::string>{std::string(kSetValues) + "f" + kOnTheLines, "close on the lines"}));
+    EXPECT_EQ(givenBack, (std::vector<std::string>{std::string(kSetValues) + "f" + kOnTheLines, "close on the lines"}));
     EXPECT_EQ(pi.gpioLines.levels, (std::map<unsigned, bool>{{17, true}, {22, true}, {23, true}, {27, true}}));
 }
 

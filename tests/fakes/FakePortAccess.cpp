@@ -162,7 +162,7 @@ std::string portAccessFailure()
     return state().initSucceeds ? std::string() : state().failure;
 }
 
-std::vector<std::string> listPorts(std::string& whereToLook)
+std::vector<FoundPort> listPorts(std::string& whereToLook)
 {
     whereToLook.clear();
     return {};

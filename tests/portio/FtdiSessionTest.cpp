@@ -115,14 +115,13 @@ TEST_P(KeysendOnFtdi, TwoUsbWritesAStrokeAndEachIntervalTheParallelPortsPlusOneW
 INSTANTIATE_TEST_SUITE_P(UsbLatency, KeysendOnFtdi,
                          testing::Values(Latency{0, 0}, Latency{1000, 125}, Latency{62, 63}));
 
-// Unplugged after a first run: the next run stops with the reason. One write
+// Unplugged after the opening and the first release: the run stops with the reason. One write
 // follows the failed one, to leave the lines idle, and nothing after it.
-[[noreturn]] void runAgainAfterUnplugging(RecordingFtdiLibrary& library)
+[[noreturn]] void runUnpluggedAfterOpening(RecordingFtdiLibrary& library)
 {
-    if (runKeysendWith({"keysend", "--port", "ftdi", "menu"}) != 0)
-        std::_Exit(10);
+    const RecordingFtdiLibrary::Failure written{1, ""};
     const RecordingFtdiLibrary::Failure unplugged{-1, "usb bulk write failed"};
-    library.failures["ftdi_write_data 0xff"] = {unplugged, unplugged, unplugged, unplugged};
+    library.failures["ftdi_write_data 0xff"] = {written, written, unplugged, unplugged, unplugged, unplugged};
     library.echo = true;
     std::exit(runKeysendWith({"keysend", "--port", "ftdi", "menu", "enter"}));
 }
@@ -130,8 +129,9 @@ INSTANTIATE_TEST_SUITE_P(UsbLatency, KeysendOnFtdi,
 TEST(UnpluggedFtdi, StopsTheRunAfterOneMoreWriteWithTheLostPortStatus)
 {
     RecordingFtdiLibrary& library = board();
-    EXPECT_EXIT(runAgainAfterUnplugging(library), testing::ExitedWithCode(3),
-                "^ftdi_write_data 0xfb\n"
+    EXPECT_EXIT(runUnpluggedAfterOpening(library), testing::ExitedWithCode(3),
+                "\nftdi_write_data 0xff\n"
+                "ftdi_write_data 0xfb\n"
                 "ftdi_write_data 0xff\n"
                 "ftdi_write_data 0xff\n"
                 "keysend: lost the port ftdi:d:001/005: usb bulk write failed \\(was the USB board unplugged\\?\\)\n"

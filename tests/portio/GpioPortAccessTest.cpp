@@ -87,7 +87,9 @@ TEST_F(GpioPortAccess, ShutdownLeavesTheLinesIdleAndReleasesThem)
 TEST_F(GpioPortAccess, ListingShowsTheChipsAndNoHint)
 {
     std::string whereToLook;
-    const std::vector<std::string> lines = listPorts(whereToLook);
+    std::vector<std::string> lines;
+    for (const FoundPort& port : listPorts(whereToLook))
+        lines.push_back(listingLine(port));
 
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "gpio:gpiochip0:17,27,22,23  GPIO chip gpiochip0, label \"pinctrl-bcm2711\", 58 "

@@ -1,6 +1,5 @@
 // keysend itself, in this process, on the real port layer over recorded system
-// calls. Each test runs in a process of its own, as keysend's device object is
-// made once per process.
+// calls. Each run makes its own device and gives its port back at its end.
 
 #include "KeysendMain.h"
 #include "PortAccess.h"
@@ -84,6 +83,8 @@ TEST_F(KeysendOnPpdev, UsesOnlyTheNamedDevice)
     Calls expected = kClaim;
     for (const char* byte : {"0xff", "0xfb", "0xff", "0xff", "0xff", "0xff"})
         expected.push_back(std::string("ioctl PPWDATA ") + byte);
+    for (const char* release : {"ioctl PPRELEASE", "flock LOCK_UN", "close"})
+        expected.push_back(release);
     EXPECT_EQ(system.calls, expected);
 }
 

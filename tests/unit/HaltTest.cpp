@@ -4,31 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
+
+using Events = std::vector<std::string>;
 
 // Asks for a stop at the given release, as a window closed in the middle of
 // a walk would: the request comes between the hold and the rest of a stroke.
 class StoppingObserver : public KeyObserver {
 public:
-    explicit StoppingObserver(int releasesBeforeStop)
-        : releasesLeft(releasesBeforeStop)
+    StoppingObserver(Pmc10& device, int releasesBeforeStop)
+        : device(device)
+        , releasesLeft(releasesBeforeStop)
     {
     }
     void keyPressed(std::int32_t) override {}
     void keyReleased() override
     {
         if (--releasesLeft == 0)
-            Pmc10::instance()->stop();
+            device.stop();
     }
 
 private:
+    Pmc10& device;
     int releasesLeft;
 };
 
 // A lost port is still reported as released, so a lit key goes out.
 TEST(LostPort, AWriteThatLosesThePortStillEndsTheKey)
 {
-    Pmc10* device = Pmc10::instance();
+    Pmc10 losingDevice;
+    Pmc10* device = &losingDevice;
     LoggingObserver observer;
     device->setKeyObserver(&observer);
     fakeport::clearEvents();
@@ -39,12 +46,13 @@ TEST(LostPort, AWriteThatLosesThePortStillEndsTheKey)
     device->reopenPort();
 }
 
-// A stop lasts for the rest of the process, so this binary runs apart.
-TEST(Stop, EndsTheWalkAfterTheStrokeItCameIn)
+// A stop lasts until the device resumes: a later walk then runs whole.
+TEST(Stop, EndsTheWalkAfterTheStrokeItCameInUntilResumed)
 {
     StreamCapture output(std::cout);
-    Pmc10* device = Pmc10::instance();
-    StoppingObserver observer(3);
+    Pmc10 stoppedDevice;
+    Pmc10* device = &stoppedDevice;
+    StoppingObserver observer(*device, 3);
     device->setKeyObserver(&observer);
     fakeport::clearEvents();
 
@@ -60,6 +68,55 @@ TEST(Stop, EndsTheWalkAfterTheStrokeItCameIn)
     device->returnToPerformanceMode();
     EXPECT_EQ(fakeport::events(), std::vector<std::string>{});
     device->setKeyObserver(nullptr);
+
+    device->resume();
+    device->sendCommand("editpatch", false);
+    EXPECT_EQ(strokes(fakeport::events()), codesOf("MENU"));
+}
+
+TEST(LostPort, StopsEveryStrokeAfterOneIdleAttemptUntilReopened)
+{
+    Pmc10 losingDevice;
+    Pmc10* device = &losingDevice;
+    ASSERT_TRUE(device->isPortReady());
+    fakeport::clearEvents();
+    fakeport::failWritesAfter(7);
+
+    StreamCapture errors(std::cerr);
+    StreamCapture output(std::cout);
+    device->sendCommand("editpatchname", true);
+    EXPECT_TRUE(device->isPortLost());
+    // The pause and the walk back are skipped, and so is an unknown word's warning.
+    device->returnToPerformanceMode();
+    device->sendCommand("nosuchword", false);
+    device->setPmc10Channel(5);
+    EXPECT_EQ(fakeport::events(), (Events{"w ff", "w fb", "s 15", "w ff", "w ff", "w ff", "s 15", "w ff",
+                                          "w ff", "x f3", "x ff"}));
+    EXPECT_EQ(device->portFailureReason(), "lost the port fake: No such device");
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(output.text(), "");
+
+    fakeport::failWritesAfter(-1);
+    fakeport::clearEvents();
+    EXPECT_TRUE(device->reopenPort());
+    EXPECT_FALSE(device->isPortLost());
+    EXPECT_EQ(device->portFailureReason(), "");
+    device->sendCommand("menu", false);
+    EXPECT_EQ(strokes(fakeport::events()), "?shutdown fb");
+}
+
+TEST(PortDown, DeviceStillWorksThroughAFailedPort)
+{
+    fakeport::setInitialisationResult(false, "cannot open /dev/parport0: No such file or directory");
+    Pmc10 deviceWithoutPort;
+    fakeport::setInitialisationResult(true);
+    Pmc10* device = &deviceWithoutPort;
+    EXPECT_FALSE(device->isPortReady());
+    EXPECT_EQ(device->portFailureReason(), "cannot open /dev/parport0: No such file or directory");
+
+    fakeport::clearEvents();
+    device->sendCommand("editpatch", false);
+    EXPECT_EQ(strokes(fakeport::events()), "fb");
 }
 
 } // namespace

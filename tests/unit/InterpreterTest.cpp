@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 #include "Pmc10.h"
+#include "Vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_P(SingleWord, IsSentOrWarnedAbout)
     EXPECT_EQ(send({c.word}), c.keys);
     EXPECT_EQ(warnings, c.warning ? "WARNING: unknown command: <" + std::string(c.warning) + ">\n" : "");
     EXPECT_EQ(printed, "");
-    EXPECT_EQ(Pmc10::knowsWord(c.word), c.warning == nullptr);
+    EXPECT_EQ(vocabulary::knowsWord(c.word), c.warning == nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

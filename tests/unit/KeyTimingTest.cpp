@@ -15,14 +15,14 @@ protected:
     Pmc10* device = nullptr;
 };
 
-TEST_F(KeyTiming, DeviceIsBuiltOnceAndWritesNothingWhenBuilt)
+TEST_F(KeyTiming, DeviceOpensThePortOnceAndWritesNothingWhenBuilt)
 {
-    fakeport::clearEvents();
-    Pmc10* first = Pmc10::instance();
-    EXPECT_EQ(first, Pmc10::instance());
-    EXPECT_EQ(fakeport::initialisations(), 1);
-    EXPECT_TRUE(first->isPortReady());
-    EXPECT_EQ(first->portFailureReason(), "");
+    EXPECT_EQ(device, Pmc10::instance());
+    const int initialisationsBefore = fakeport::initialisations();
+    Pmc10 made;
+    EXPECT_EQ(fakeport::initialisations(), initialisationsBefore + 1);
+    EXPECT_TRUE(made.isPortReady());
+    EXPECT_EQ(made.portFailureReason(), "");
     EXPECT_TRUE(fakeport::events().empty());
 }
 

@@ -1,3 +1,4 @@
+#include "ConsoleCalibration.h"
 #include "CoreTestSupport.h"
 #include "Pmc10.h"
 
@@ -12,6 +13,13 @@ const std::string startPedal1 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×4 ENT
 const std::string startPedal2 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×5 ENTER");
 const std::string endPedal1 = codesOf("PREV×5 ENTER PREV×8 ENTER PREV×4 ENTER");
 const std::string endPedal2 = codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER");
+
+// The calibration with the console's dialogue on the standard streams.
+bool calibrateOnConsole(Pmc10& device, std::int32_t pedal)
+{
+    ConsoleCalibration dialogue(std::cin, std::cout);
+    return device.calibratePedal(pedal, dialogue);
+}
 
 struct Outcome {
     std::string keys;
@@ -75,7 +83,7 @@ TEST(PedalSteps, InvalidPedalIsReportedByEveryProcedure)
     const Procedure procedures[] = {
         [](Pmc10& device, std::int32_t pedal) { device.startCalibratePedal(pedal); },
         [](Pmc10& device, std::int32_t pedal) { device.endCalibratePedal(pedal); },
-        [](Pmc10& device, std::int32_t pedal) { EXPECT_TRUE(device.calibratePedal(pedal)); },
+        [](Pmc10& device, std::int32_t pedal) { EXPECT_TRUE(calibrateOnConsole(device, pedal)); },
     };
     for (Procedure procedure : procedures) {
         for (std::int32_t pedal : {0, 3}) {
@@ -97,7 +105,7 @@ const char* const dialogue = "Place pedal 1 down, then\n"
 TEST(CalibrationDialogue, AnyWordConfirmsEachPosition)
 {
     for (const char* input : {"ok\nok\n", "\n\n  x\ny\n", "ok ok"}) {
-        const Outcome result = run([](Pmc10& device) { EXPECT_TRUE(device.calibratePedal(1)); }, input);
+        const Outcome result = run([](Pmc10& device) { EXPECT_TRUE(calibrateOnConsole(device, 1)); }, input);
         EXPECT_EQ(result.keys, startPedal1 + " f3 f3 " + endPedal1) << "input: " << input;
         EXPECT_EQ(result.output, dialogue);
         EXPECT_EQ(result.errors, "");
@@ -118,7 +126,7 @@ class CalibrationAtEndOfInput : public ::testing::TestWithParam<UnansweredCase> 
 TEST_P(CalibrationAtEndOfInput, StopsBeforeTheUnansweredEnter)
 {
     const UnansweredCase& c = GetParam();
-    const Outcome result = run([](Pmc10& device) { EXPECT_FALSE(device.calibratePedal(1)); }, c.input);
+    const Outcome result = run([](Pmc10& device) { EXPECT_FALSE(calibrateOnConsole(device, 1)); }, c.input);
     EXPECT_EQ(result.keys, c.keys);
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(result.errors, "");
@@ -138,7 +146,8 @@ TEST(CalibrationDialogue, ReadsOneWordPerPosition)
     Pmc10* device = Pmc10::instance();
     InputFeed feed("one two three\n");
     StreamCapture output(std::cout);
-    device->calibratePedal(2);
+    ConsoleCalibration dialogue(std::cin, std::cout);
+    device->calibratePedal(2, dialogue);
     std::string rest;
     std::cin >> rest;
     EXPECT_EQ(rest, "three");

@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 #include "Pmc10.h"
+#include "Vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -118,11 +119,12 @@ TEST(Vocabulary, LowerCaseCompoundWordPressesTheSameKeys)
     EXPECT_EQ(strokes(fakeport::events()), codesOf("MENU ENTER NEXT"));
 }
 
-TEST(Vocabulary, ListingShowsBothTablesInByteOrder)
+TEST(Vocabulary, ListingShowsBothTablesInByteOrderWithoutOpeningThePort)
 {
-    Pmc10* device = Pmc10::instance();
+    const int initialisationsBefore = fakeport::initialisations();
     StreamCapture output(std::cout);
-    device->listCommands();
+    vocabulary::listWords(std::cout);
+    EXPECT_EQ(fakeport::initialisations(), initialisationsBefore);
     std::istringstream listing(output.text());
     std::vector<std::string> lines;
     for (std::string line; std::getline(listing, line);)

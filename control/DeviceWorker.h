@@ -1,0 +1,73 @@
+#pragma once
+
+#include "KeyObserver.h"
+#include "WorkerState.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class Pmc10;
+
+// The one thread that touches the device: it runs the actions front ends post,
+// one at a time in the order they came, and tells the observers what changes.
+// Front ends never reach the port themselves; a web server's network thread
+// and a window's event loop both only post, cancel and observe.
+class DeviceWorker : private KeyObserver {
+public:
+    using Action = std::function<void(Pmc10& device)>;
+
+    // Starts the thread. The device must outlive the worker; while the worker
+    // lives, nothing else calls the device.
+    explicit DeviceWorker(Pmc10& device);
+    // Ends the action under way after its stroke, drops the waiting ones and
+    // joins the thread.
+    ~DeviceWorker();
+    DeviceWorker(const DeviceWorker&) = delete;
+    DeviceWorker& operator=(const DeviceWorker&) = delete;
+
+    // Observers are added before the first post and stay until the worker
+    // goes. Not owned.
+    void addObserver(WorkerObserver& observer);
+
+    // Queues an action; label names it for the observers ("MENU", "channel 5").
+    void post(std::string label, Action action);
+    // Ends the action under way after the key stroke it is in, with the lines
+    // idle; the actions that wait still run.
+    void cancel();
+    // Forgets the actions that wait; the one under way goes on.
+    void dropWaiting();
+    // Returns once no action runs or waits.
+    void waitUntilIdle();
+
+    WorkerState state() const;
+
+private:
+    struct Job {
+        std::string label;
+        Action action;
+    };
+
+    void run();
+    void notify(std::unique_lock<std::mutex>& lock);
+    void keyPressed(std::int32_t code) override;
+    void keyReleased() override;
+
+    Pmc10& device;
+    std::vector<WorkerObserver*> observers;
+    mutable std::mutex mutex;
+    std::recursive_mutex tellingMutex;
+    unsigned long statesMade = 0; // guarded by mutex
+    unsigned long statesTold = 0; // guarded by tellingMutex
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    WorkerState current;
+    bool busy = false;
+    bool ending = false;
+    std::thread thread;
+};

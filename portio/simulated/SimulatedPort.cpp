@@ -1,0 +1,155 @@
+#include "SimulatedPort.h"
+
+#include "PortAccess.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void appendDecimal(char*& out, unsigned long long value)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+}
+
+// Lower-case hex without leading zeros, but at least minDigits digits.
+void appendHex(char*& out, unsigned value, int minDigits)
+{
+    char digits[8];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value != 0 || count < minDigits);
+    while (count > 0)
+        *out++ = digits[--count];
+}
+
+long writesBeforeLoss()
+{
+    const char* text = std::getenv("PMC10_SIM_LOSE_AFTER");
+    if (!text || !*text)
+        return -1;
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    return *end == '\0' && count >= 0 ? count : -1;
+}
+
+} // namespace
+
+SimulatedPort::~SimulatedPort()
+{
+    close();
+}
+
+// Never asked: the simulated port is no kind a SPEC names.
+std::string SimulatedPort::checkSpec(const std::string&) const
+{
+    return {};
+}
+
+bool SimulatedPort::open(const std::string& spec)
+{
+    close();
+    inPlaceOf = spec;
+    openFailure.clear();
+    lost = false;
+    writesLeft = writesBeforeLoss();
+    const char* fail = std::getenv("PMC10_SIM_FAIL");
+    if (fail && std::strcmp(fail, "1") == 0) {
+        openFailure = "the simulated port was told to fail (PMC10_SIM_FAIL=1)";
+        return false;
+    }
+    const char* missing = std::getenv("PMC10_SIM_MISSING");
+    if (missing && !spec.empty() && spec == missing) {
+        openFailure = "the simulated port was told that " + spec + " is missing (PMC10_SIM_MISSING)";
+        return false;
+    }
+    const char* tracePath = std::getenv("PMC10_SIM_TRACE");
+    if (tracePath) {
+        traceFd = ::open(tracePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (traceFd < 0) {
+            openFailure = std::string("cannot open the trace file ") + tracePath + ": " + std::strerror(errno);
+            return false;
+        }
+        traceFdOwned = true;
+    } else {
+        traceFd = STDERR_FILENO;
+    }
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    return true;
+}
+
+unsigned long long SimulatedPort::microsecondsSinceOpening() const
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long micros = (now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000;
+    return micros < 0 ? 0 : static_cast<unsigned long long>(micros);
+}
+
+bool SimulatedPort::write(std::uint8_t value)
+{
+    if (traceFd < 0)
+        return false;
+    if (writesLeft == 0) {
+        lost = true;
+        return false;
+    }
+    if (writesLeft > 0)
+        --writesLeft;
+    char line[64];
+    char* out = line;
+    appendDecimal(out, microsecondsSinceOpening());
+    *out++ = ' ';
+    *out++ = '0';
+    *out++ = 'x';
+    appendHex(out, dataRegisterAddress, 1);
+    *out++ = ' ';
+    *out++ = '0';
+    *out++ = 'x';
+    appendHex(out, value, 2);
+    *out++ = '\n';
+    return ::write(traceFd, line, static_cast<std::size_t>(out - line)) == out - line;
+}
+
+void SimulatedPort::close()
+{
+    if (traceFdOwned)
+        ::close(traceFd);
+    traceFd = -1;
+    traceFdOwned = false;
+}
+
+std::string SimulatedPort::name() const
+{
+    return inPlaceOf.empty() ? "simulated port" : "simulated port, in place of " + inPlaceOf;
+}
+
+std::string SimulatedPort::failure() const
+{
+    if (lost)
+        return "the simulated port was told to fail after " + std::to_string(writesBeforeLoss())
+            + " writes (PMC10_SIM_LOSE_AFTER)";
+    return openFailure;
+}
+
+std::string SimulatedPort::lossReason() const
+{
+    return "lost the port sim: " + failure();
+}
+
+std::string SimulatedPort::whereToLook() const
+{
+    return "only the simulated port is used here; the programs without -sim list the ports of this machine";
+}
