@@ -1,5 +1,6 @@
 #include "FrontPanel.h"
 
+#include "FittedText.h"
 #include "MainMenu.h"
 #include "OptionActions.h"
 #include "PanelPicture.xpm"
@@ -44,6 +45,7 @@ constexpr int markFontSize = 14;
 const Fl_Color footColour = fl_rgb_color(0x26, 0x28, 0x2d);
 const Fl_Color portNameColour = fl_rgb_color(0xa0, 0xa5, 0xad);
 constexpr int portNameFontSize = 12;
+constexpr int portNamePadding = 6;
 
 // Wider than the window, which clips it: the menu bar needs no resizing.
 constexpr int menuBarWidth = 640;
@@ -129,6 +131,13 @@ int FrontPanel::handle(int event)
     if (event != FL_ENTER && event != FL_MOVE)
         return 0;
     const Point point = toPictureCoords(Fl::event_x(), Fl::event_y());
+    if (isOnFoot(point)) {
+        // The foot may show the name shortened.
+        footTooltip = portMark() ? std::string() : Pmc10::instance()->portName();
+        Fl_Tooltip::enter_area(this, markLeft, markTop, markWidth, markHeight,
+                               footTooltip.empty() ? nullptr : footTooltip.c_str());
+        return 1;
+    }
     const int area = areaAt(point.x, point.y);
     Fl_Tooltip::enter_area(this, cellLeft(area), cellTop(area), columnWidth, rowHeight, tooltipAt(point.x, point.y));
     return 1;
@@ -174,7 +183,15 @@ void FrontPanel::drawPortName() const
     fl_draw_box(FL_FLAT_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, footColour);
     fl_color(portNameColour);
     fl_font(FL_HELVETICA, portNameFontSize);
-    fl_draw(name.c_str(), x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+    const std::string shown = fittedText(name, markWidth - 2 * portNamePadding,
+                                         [](const std::string& text) { return fl_width(text.c_str()); });
+    fl_draw(shown.c_str(), x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+}
+
+bool FrontPanel::isOnFoot(const Point& point)
+{
+    return point.x >= markLeft && point.x < markLeft + markWidth && point.y >= markTop
+        && point.y < markTop + markHeight;
 }
 
 const char* FrontPanel::portMark()
