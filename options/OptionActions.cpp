@@ -152,6 +152,10 @@ std::optional<int> runOptions(const ProgramOptions& options, const std::string& 
         return printPorts(findPortChoice(options, programName), programName);
     case ProgramOptions::Action::SavePort:
         return savePort(options.portSpec, programName);
+    case ProgramOptions::Action::ListMidi:
+    case ProgramOptions::Action::SaveMidi:
+        // The program's own, without the port.
+        return std::nullopt;
     case ProgramOptions::Action::Run:
         break;
     }
