@@ -15,6 +15,7 @@ constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.
 // The program's name as its messages start with it: the path it was run by,
 // without the folders.
 std::string programBaseName(const std::string& path);
+
 // What the simulated programs say of a port they saved: opening the simulated
 // port proved nothing about it.
 constexpr const char* simulatedSaveNote = "saved without a check (the simulated programs open no port)";
