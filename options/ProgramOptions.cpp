@@ -88,6 +88,11 @@ std::string missingPort(const std::string& name)
     return "option '" + name + "' needs a port, e.g. " + name + "=/dev/parport0";
 }
 
+std::string missingMidiPort(const std::string& name)
+{
+    return "option '" + name + "' needs a MIDI port, e.g. " + name + "=hw:CARD=UM1,DEV=0";
+}
+
 std::string takeSetupFile(ProgramOptions& options, ProgramOptions::Transfer transfer, const std::string& option,
                           const std::string& path)
 {
@@ -126,7 +131,7 @@ bool takeSetupOption(ProgramOptions& options, const std::string& option, const s
     else if (takesValue(option, midiOption)) {
         options.midiPort = valueOf(option, midiOption, arguments, next);
         if (options.midiPort.empty())
-            problem = "option '--midi' needs a MIDI port, e.g. --midi=hw:CARD=UM1,DEV=0 (see --list-midi)";
+            problem = missingMidiPort(midiOption);
     } else if (takesValue(option, gapOption))
         problem = takeMilliseconds(options.gapMs, gapOption, valueOf(option, gapOption, arguments, next), 0);
     else if (takesValue(option, idleOption))
@@ -202,7 +207,7 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
         if (takesWords && takesValue(option, saveMidiOption)) {
             options.midiPort = valueOf(option, saveMidiOption, arguments, next);
             if (options.midiPort.empty())
-                return usageError("option '--save-midi' needs a MIDI port, e.g. --save-midi=hw:CARD=UM1,DEV=0");
+                return usageError(missingMidiPort(saveMidiOption));
             options.action = ProgramOptions::Action::SaveMidi;
             return options;
         }

@@ -3,7 +3,7 @@
 simulated port, the MIDI port on the real libasound over fake sound cards
 (an LD_PRELOAD library) whose raw MIDI node this test plays as the PMC10.
 
-Arguments: KEYSEND_SIM PRELOAD_LIBRARY [SANITIZER_RUNTIME]"""
+Arguments: KEYSEND_SIM KEYSEND PRELOAD_LIBRARY [SANITIZER_RUNTIME]"""
 
 import os
 import signal
@@ -16,9 +16,9 @@ import threading
 import time
 import unittest
 
-KEYSEND_SIM, PRELOAD = sys.argv[1], sys.argv[2]
+KEYSEND_SIM, KEYSEND, PRELOAD = sys.argv[1:4]
 # Under AddressSanitizer its runtime has to come first of all libraries.
-SANITIZER_RUNTIME = sys.argv[3] if len(sys.argv) > 3 else ""
+SANITIZER_RUNTIME = sys.argv[4] if len(sys.argv) > 4 else ""
 WAIT = 60  # seconds: only for a program that never gets there
 # Linux's number, which not every Python names.
 SO_TIMESTAMP = getattr(socket, "SO_TIMESTAMP", 29)
@@ -133,6 +133,17 @@ class SetupTransfer(unittest.TestCase):
         self.assertEqual(trace_bytes(self.trace), there + back)
         self.assertRegex(out, r"^backed up 2 messages, %d bytes in [0-9.]+ s from hw:CARD=UM1,DEV=0 to " % len(DUMP))
 
+    def test_a_broken_message_walks_back_and_writes_nothing(self):
+        there, back = self.walk("mididatadumpcomplete"), self.walk("endmididatadumpcomplete")
+        run = self.start("--backup", self.syx)
+        wait_for(lambda: trace_bytes(self.trace)[:len(there)] == there, "the walk to the data dump")
+        self.device.send(bytes([0xF0, 0x01, 0x90]))
+        out, err = run.communicate(timeout=WAIT)
+        self.assertEqual(run.returncode, 7, err)
+        self.assertIn("the status byte 0x90 came inside it; " + self.syx + " was not written", err)
+        self.assertEqual(trace_bytes(self.trace), there + back)
+        self.assertFalse(os.path.exists(self.syx))
+
     def test_ctrl_c_while_recording_walks_back_and_writes_nothing(self):
         there, back = self.walk("mididatadumpcomplete"), self.walk("endmididatadumpcomplete")
         run = self.start("--backup", self.syx)
@@ -168,25 +179,30 @@ class SetupTransfer(unittest.TestCase):
             existing.write(DUMP)
         with open(os.path.join(self.dir, "bad.syx"), "wb") as bad:
             bad.write(DUMP[:7] + bytes([0xF0, 0x01, 0x90, 0xF7]))
+        # The errors come before any key, so keysend itself shows them, as users
+        # meet them.
         cases = [
             # arguments, cards, status, message
-            (["--backup", "new.syx"], "", 4, "no MIDI interface with an input found"),
+            (["--backup", "new.syx"], "", 4,
+             "keysend: no MIDI interface with an input found: connect one (a USB MIDI interface shows up at once)"),
             (["--backup", "new.syx", "--midi", "hw:CARD=UM9,DEV=0"], "UM1:UM-ONE", 4,
-             "there is no MIDI port hw:CARD=UM9,DEV=0; the ones there are:\n  hw:CARD=UM1,DEV=0"),
-            (["--backup", "new.syx"], "UM1:UM-ONE:busy", 5, "the MIDI port hw:CARD=UM1,DEV=0 is busy"),
-            (["--backup", "new.syx"], "UM1:UM-ONE:denied", 6, "no permission to open the MIDI port"),
-            (["--backup", "exists.syx"], "UM1:UM-ONE", 8, "exists.syx exists already; give --force to replace it"),
+             "keysend: there is no MIDI port hw:CARD=UM9,DEV=0; the ones there are:\n  hw:CARD=UM1,DEV=0"),
+            (["--backup", "new.syx"], "UM1:UM-ONE:busy", 5,
+             "keysend: the MIDI port hw:CARD=UM1,DEV=0 is busy: another program holds it (PipeWire or a MIDI program may); end its use of the port and try again"),  # noqa: E501
+            (["--backup", "new.syx"], "UM1:UM-ONE:denied", 6,
+             "keysend: no permission to open the MIDI port hw:CARD=UM1,DEV=0 (/dev/snd/midiC0D0): add your user to the group audio (sudo adduser $USER audio, then log in again), or use it from a local login, which has the seat's access to sound devices"),  # noqa: E501
+            (["--backup", "exists.syx"], "UM1:UM-ONE", 8,
+             "keysend: exists.syx exists already; give --force to replace it; nothing was pressed"),
             (["--restore", "exists.syx"], "UM1:UM-ONE", 2, "give --yes to send without asking"),
             (["--restore", "bad.syx", "--yes"], "UM1:UM-ONE", 8,
-             "bad.syx: byte 9: 0x90 inside the message that starts at byte 7; nothing was sent"),
+             "keysend: bad.syx: byte 9: 0x90 inside the message that starts at byte 7; nothing was sent"),
         ]
         for arguments, cards, status, message in cases:
             with self.subTest(arguments=arguments, cards=cards):
-                run = subprocess.run([KEYSEND_SIM, *arguments], env=self.environment(cards), cwd=self.dir,
+                run = subprocess.run([KEYSEND, *arguments], env=self.environment(cards), cwd=self.dir,
                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=WAIT)
                 self.assertEqual(run.returncode, status, run.stderr)
                 self.assertIn(message, run.stderr)
-                self.assertEqual(trace_bytes(self.trace), [], "nothing is pressed")
                 self.assertFalse(os.path.exists(os.path.join(self.dir, "new.syx")))
 
 
