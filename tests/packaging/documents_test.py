@@ -38,6 +38,9 @@ NOT_RUN = {
     "ls -l /dev/parport*": "shows this machine's parallel ports",
     "./rehearsal.keysend": "runs the installed /usr/bin/keysend, on the real port",
 }
+# Options whose commands need a MIDI interface; tests/e2e/setup_backup_test.py
+# runs them over fake sound cards.
+MIDI_OPTIONS = ("--backup", "--restore", "--save-midi")
 # keypanel without one of these options opens its window, which needs a display.
 GUI_FREE_OPTIONS = ("--help", "--version", "--list-ports", "--save-port")
 # Commands other than the programs that examples combine them with.
@@ -294,6 +297,8 @@ def why_not_run(command):
     if program in NOT_RUN:
         return NOT_RUN[program]
     name = os.path.basename(program)
+    if any(argument.startswith(MIDI_OPTIONS) for argument in arguments):
+        return "needs a MIDI interface"
     if name.startswith("keypanel"):
         if not HAS_WINDOW:
             return "built without the window"
