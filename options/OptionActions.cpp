@@ -140,7 +140,8 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
     if (portIsSimulated())
         std::cout << "  " << programName << " always uses the simulated port: it accepts --port,\n"
                      "  " << portVariable << " and the settings files, and saves a port, but does\n"
-                     "  not use them.\n";
+                     "  not use them.\n"
+                  << (takesWords ? "  Its --backup and --restore use the real MIDI port.\n" : "");
     std::cout << std::flush;
 }
 
