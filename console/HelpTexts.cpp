@@ -58,8 +58,12 @@ void printHelp(const std::string& programName)
         "  before calibratepedal has its answer, it stops on the calibration page of",
         "  the pedal, to be finished with the keys or with endcalibratepedal1 or 2.",
         "  Exit status: 0 done, 1 no access to the port or a calibration stopped",
-        "  without an answer, 2 usage error (nothing was pressed), 3 the port was",
-        "  lost during the run.",
+        "  without an answer or a restore not confirmed, 2 usage error (nothing was",
+        "  pressed), 3 the port was lost during the run; --backup and --restore:",
+        "  4 no MIDI interface or not the port named, 5 the MIDI port is busy,",
+        "  6 no permission for the MIDI port, 7 the backup or restore failed on the",
+        "  way (a backup writes nothing), 8 the file was refused (an existing one",
+        "  without --force, or not a good .syx file): nothing pressed or sent.",
     });
 }
 

@@ -1,17 +1,40 @@
 #include "KeysendMain.h"
 
+#include "AlsaMidiPorts.h"
 #include "CommandLine.h"
 #include "CommandLineCheck.h"
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
 #include "KeyNaming.h"
+#include "MidiPortUse.h"
 #include "OptionActions.h"
 #include "Request.h"
 #include "ScriptRun.h"
+#include "SetupTransferRun.h"
 
 #include <cstdlib>
 #include <optional>
+
+namespace {
+
+// What keysend does through the MIDI ports; nothing when the run has words.
+std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLine& commandLine)
+{
+    const bool transfer = options.transfer != ProgramOptions::Transfer::none;
+    if (!transfer && options.action != ProgramOptions::Action::ListMidi
+        && options.action != ProgramOptions::Action::SaveMidi)
+        return std::nullopt;
+    AlsaMidiPorts ports;
+    if (options.action == ProgramOptions::Action::ListMidi)
+        return listMidiPorts(ports);
+    if (options.action == ProgramOptions::Action::SaveMidi)
+        return saveMidiPort(ports, options.midiPort, commandName(commandLine));
+    return options.transfer == ProgramOptions::Transfer::backup ? runSetupBackup(options, commandLine, ports)
+                                                                : runSetupRestore(options, commandLine, ports);
+}
+
+} // namespace
 
 int runKeysend(int argc, char* argv[])
 {
@@ -21,6 +44,8 @@ int runKeysend(int argc, char* argv[])
     if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
         return *status;
     RunDevice runDevice;
+    if (const std::optional<int> status = runMidiActions(options, processArguments))
+        return *status;
     if (options.scriptPath)
         return runScript(processArguments.programName(), *options.scriptPath, options.verbose);
 

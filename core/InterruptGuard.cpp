@@ -10,11 +10,29 @@ namespace {
 
 std::atomic<const char*> interruptNote{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free);
+std::atomic<std::atomic<bool>*> cancelTarget{nullptr};
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free);
+std::atomic<int> cancellingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void writeNote()
 {
     if (const char* note = interruptNote)
         writeToStandardError(note);
+}
+
+extern "C" void idleAndEnd(int signalNumber);
+
+extern "C" void cancelOrEnd(int signalNumber)
+{
+    std::atomic<bool>* cancel = cancelTarget.exchange(nullptr);
+    if (!cancel) {
+        idleAndEnd(signalNumber);
+        return;
+    }
+    cancellingSignal = signalNumber;
+    *cancel = true;
+    onTerminationSignals(idleAndEnd);
 }
 
 extern "C" void idleAndEnd(int signalNumber)
@@ -39,6 +57,24 @@ void leavePortIdleOnInterrupt()
 void setInterruptNote(const char* note)
 {
     interruptNote = note;
+}
+
+void cancelOnInterrupt(std::atomic<bool>* cancel)
+{
+    cancelTarget = cancel;
+    onTerminationSignals(cancel ? cancelOrEnd : idleAndEnd);
+}
+
+void endIfCancelledBySignal()
+{
+    const int signalNumber = cancellingSignal.exchange(0);
+    if (signalNumber == 0)
+        return;
+    // As the signal ends every other run: the lines idle, then by the signal.
+    onTerminationSignals(SIG_DFL);
+    ShutdownWinIo();
+    writeNote();
+    raise(signalNumber);
 }
 
 void endIfInterrupted()

@@ -12,4 +12,17 @@ enum ExitCode {
     exitUsage = 2,
     // A write failed in the middle of a run: the PMC10 may be on any page.
     exitPortLost = 3,
+    // A backup or restore: no MIDI interface, or not the port named.
+    exitNoMidiPort = 4,
+    // The MIDI port is held by another program.
+    exitMidiBusy = 5,
+    // The user may not open the MIDI port.
+    exitMidiPermission = 6,
+    // The backup or restore went wrong on the way; a backup wrote nothing.
+    exitTransferFailed = 7,
+    // The setup's file: an existing one without --force, one that cannot be
+    // written, or one that is no good .syx file. Nothing was pressed or sent.
+    exitSetupFileRefused = 8,
+    // The restore was not confirmed: nothing was sent.
+    exitNotConfirmed = 1,
 };

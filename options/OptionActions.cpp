@@ -115,6 +115,22 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
                                "                              the words of one call, all checked before the first\n"
                                "                              key is pressed\n"
                                "    -v, --verbose             name each key on standard error as it is pressed\n"
+                               "    --backup FILE             record the PMC10's setup from the MIDI port into\n"
+                               "                              FILE (.syx), walking to its data dump and back\n"
+                               "    --restore FILE            send the .syx FILE to the PMC10 through the MIDI\n"
+                               "                              port, paced; presses no key\n"
+                               "    --midi PORT               the MIDI port, as --list-midi names it (or hw:1,0);\n"
+                               "                              without it: midi = PORT in the settings files,\n"
+                               "                              else the only MIDI port there is\n"
+                               "    --gap MS                  restore: the pause between messages (150)\n"
+                               "    --idle MS                 backup: the dump has ended after MS without a\n"
+                               "                              byte (1000)\n"
+                               "    --force                   backup: replace FILE if it exists\n"
+                               "    --yes                     restore: send without asking (needed without a\n"
+                               "                              terminal)\n"
+                               "    --list-midi               list the MIDI ports with their names\n"
+                               "    --save-midi PORT          open the MIDI port once to check it and save it\n"
+                               "                              as midi = PORT in the user's file above\n"
                              : "")
               << (takesWords ? "    -h, --help                show this text\n" : "    --help                    show this text\n")
               << "    --version                 show the version\n"
@@ -124,7 +140,8 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
     if (portIsSimulated())
         std::cout << "  " << programName << " always uses the simulated port: it accepts --port,\n"
                      "  " << portVariable << " and the settings files, and saves a port, but does\n"
-                     "  not use them.\n";
+                     "  not use them.\n"
+                  << (takesWords ? "  Its --backup and --restore use the real MIDI port.\n" : "");
     std::cout << std::flush;
 }
 
@@ -152,6 +169,10 @@ std::optional<int> runOptions(const ProgramOptions& options, const std::string& 
         return printPorts(findPortChoice(options, programName), programName);
     case ProgramOptions::Action::SavePort:
         return savePort(options.portSpec, programName);
+    case ProgramOptions::Action::ListMidi:
+    case ProgramOptions::Action::SaveMidi:
+        // The program's own, without the port.
+        return std::nullopt;
     case ProgramOptions::Action::Run:
         break;
     }

@@ -5,6 +5,14 @@ namespace {
 const std::string portOption = "--port";
 const std::string fileOption = "--file";
 const std::string savePortOption = "--save-port";
+const std::string midiOption = "--midi";
+const std::string saveMidiOption = "--save-midi";
+const std::string backupOption = "--backup";
+const std::string restoreOption = "--restore";
+const std::string gapOption = "--gap";
+const std::string idleOption = "--idle";
+// The longest a gap or an idle time may be: a minute.
+constexpr int longestMs = 60000;
 
 const std::string endOfOptions = "--";
 
@@ -80,6 +88,79 @@ std::string missingPort(const std::string& name)
     return "option '" + name + "' needs a port, e.g. " + name + "=/dev/parport0";
 }
 
+std::string missingMidiPort(const std::string& name)
+{
+    return "option '" + name + "' needs a MIDI port, e.g. " + name + "=hw:CARD=UM1,DEV=0";
+}
+
+std::string takeSetupFile(ProgramOptions& options, ProgramOptions::Transfer transfer, const std::string& option,
+                          const std::string& path)
+{
+    if (path.empty())
+        return "option '" + option + "' needs a file, e.g. " + option + "=pmc10.syx";
+    if (options.transfer != ProgramOptions::Transfer::none)
+        return "options '--backup' and '--restore' go one at a time, once";
+    options.transfer = transfer;
+    options.setupFile = path;
+    return {};
+}
+
+// Milliseconds from 0 (1 where zero makes no sense) to a minute.
+std::string takeMilliseconds(std::optional<int>& ms, const std::string& option, const std::string& text, int least)
+{
+    const bool digits = !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
+    const int value = digits ? std::stoi(text) : -1;
+    if (value < least || value > longestMs)
+        return "option '" + option + "' needs milliseconds from " + std::to_string(least) + " to "
+            + std::to_string(longestMs) + ", not '" + text + "'";
+    ms = value;
+    return {};
+}
+
+// The options of the setup's backup and restore; false when option is none
+// of them.
+bool takeSetupOption(ProgramOptions& options, const std::string& option, const std::vector<std::string>& arguments,
+                     std::size_t& next, std::string& problem)
+{
+    if (takesValue(option, backupOption))
+        problem = takeSetupFile(options, ProgramOptions::Transfer::backup, backupOption,
+                                valueOf(option, backupOption, arguments, next));
+    else if (takesValue(option, restoreOption))
+        problem = takeSetupFile(options, ProgramOptions::Transfer::restore, restoreOption,
+                                valueOf(option, restoreOption, arguments, next));
+    else if (takesValue(option, midiOption)) {
+        options.midiPort = valueOf(option, midiOption, arguments, next);
+        if (options.midiPort.empty())
+            problem = missingMidiPort(midiOption);
+    } else if (takesValue(option, gapOption))
+        problem = takeMilliseconds(options.gapMs, gapOption, valueOf(option, gapOption, arguments, next), 0);
+    else if (takesValue(option, idleOption))
+        problem = takeMilliseconds(options.idleMs, idleOption, valueOf(option, idleOption, arguments, next), 1);
+    else if (option == "--force")
+        options.force = true;
+    else if (option == "--yes")
+        options.yes = true;
+    else
+        return false;
+    return true;
+}
+
+// The words a run takes are the setup's file or the words, not both.
+std::string mixedRunProblem(const ProgramOptions& options)
+{
+    const bool transfer = options.transfer != ProgramOptions::Transfer::none;
+    if (transfer && options.scriptPath)
+        return "--file and --" + std::string(options.transfer == ProgramOptions::Transfer::backup ? "backup" : "restore")
+            + " go one at a time";
+    if (transfer && !options.words.empty())
+        return "unexpected word '" + options.words.front() + "': --backup and --restore take no words";
+    if (!transfer && (options.gapMs || options.idleMs || options.force || options.yes))
+        return "--gap, --idle, --force and --yes go with --backup or --restore";
+    if (options.scriptPath && !options.words.empty())
+        return "unexpected word '" + options.words.front() + "': with --file the words come from the file";
+    return {};
+}
+
 } // namespace
 
 ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
@@ -115,10 +196,19 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
         const std::string& option = arguments[next++];
         // As with GNU tools, the first of these is carried out and the rest of
         // the command line is not looked at.
-        if (option == "--help" || option == "--version" || option == "--list-ports") {
+        if (option == "--help" || option == "--version" || option == "--list-ports"
+            || (takesWords && option == "--list-midi")) {
             options.action = option == "--help" ? ProgramOptions::Action::Help
                 : option == "--version"         ? ProgramOptions::Action::Version
-                                                : ProgramOptions::Action::ListPorts;
+                : option == "--list-ports"      ? ProgramOptions::Action::ListPorts
+                                                : ProgramOptions::Action::ListMidi;
+            return options;
+        }
+        if (takesWords && takesValue(option, saveMidiOption)) {
+            options.midiPort = valueOf(option, saveMidiOption, arguments, next);
+            if (options.midiPort.empty())
+                return usageError(missingMidiPort(saveMidiOption));
+            options.action = ProgramOptions::Action::SaveMidi;
             return options;
         }
         if (takesValue(option, savePortOption)) {
@@ -140,12 +230,14 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
                 return usageError(problem);
         } else if (takesWords && option == "--verbose") {
             options.verbose = true;
+        } else if (std::string problem; takesWords && takeSetupOption(options, option, arguments, next, problem)) {
+            if (!problem.empty())
+                return usageError(problem);
         } else {
             return usageError("unknown option '" + option + "'");
         }
     }
     options.words.insert(options.words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
-    if (options.scriptPath && !options.words.empty())
-        return usageError("unexpected word '" + options.words.front() + "': with --file the words come from the file");
-    return options;
+    const std::string problem = mixedRunProblem(options);
+    return problem.empty() ? options : usageError(problem);
 }

@@ -7,7 +7,9 @@
 // What the options ask for. Both programs take the same options, but those
 // about words only where words are taken (keysend).
 struct ProgramOptions {
-    enum class Action { Run, Help, Version, ListPorts, SavePort, UsageError };
+    enum class Action { Run, Help, Version, ListPorts, SavePort, ListMidi, SaveMidi, UsageError };
+    // What a run does with the PMC10's setup instead of words.
+    enum class Transfer { none, backup, restore };
 
     Action action = Action::Run;
     // From --port, else from the environment; empty when neither names a
@@ -23,6 +25,18 @@ struct ProgramOptions {
     std::optional<std::string> scriptPath;
     // From --verbose: name each key on standard error as it is pressed.
     bool verbose = false;
+    // From --backup FILE or --restore FILE (keysend): the setup's .syx file.
+    Transfer transfer = Transfer::none;
+    std::string setupFile;
+    // From --midi (empty without it), or the port --save-midi saves.
+    std::string midiPort;
+    // From --gap and --idle, in milliseconds; nothing for the defaults.
+    std::optional<int> gapMs;
+    std::optional<int> idleMs;
+    // From --force: a backup replaces an existing file. From --yes: a restore
+    // sends without asking.
+    bool force = false;
+    bool yes = false;
     // For UsageError: what is wrong, without the program's name.
     std::string problem;
 };
@@ -33,7 +47,9 @@ constexpr const char* portVariable = "KEYSEND_PORT";
 // Reads the options: --port=SPEC, --port SPEC, --save-port=SPEC,
 // --save-port SPEC, --list-ports, --help, --version, and where takesWords
 // -f FILE, --file=FILE, --file FILE, -v, --verbose, -h (short ones also
-// grouped, as -vf FILE). Where takesWords, options stand anywhere among the
+// grouped, as -vf FILE), --backup FILE, --restore FILE, --midi PORT,
+// --gap MS, --idle MS, --force, --yes, --list-midi, --save-midi PORT (each
+// with a value also as --option=VALUE). Where takesWords, options stand anywhere among the
 // words and every argument that begins with "-" is one, but "-" (the BANK
 // key); elsewhere they end at the first word. "--" ends them, and every
 // argument after it is a word. environmentPort is the value of portVariable,

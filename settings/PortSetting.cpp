@@ -14,9 +14,9 @@ namespace {
 
 const std::string newFileHeader = "# Settings of keysend and keypanel; see keysend(1), section FILES.\n";
 
-std::string portLine(const std::string& spec)
+std::string settingLine(const std::string& key, const std::string& value)
 {
-    return std::string(portKey) + " = " + spec + "\n";
+    return key + " = " + value + "\n";
 }
 
 std::string systemError(const std::string& what, const std::string& path, int error)
@@ -28,6 +28,11 @@ std::string systemError(const std::string& what, const std::string& path, int er
 
 std::string withPortSetting(const std::string& text, const std::string& spec)
 {
+    return withSetting(text, portKey, spec);
+}
+
+std::string withSetting(const std::string& text, const std::string& key, const std::string& value)
+{
     // The mark the editor put first stays first.
     std::string result = startsWithByteOrderMark(text) ? byteOrderMark : "";
     const std::size_t markSize = result.size();
@@ -36,15 +41,15 @@ std::string withPortSetting(const std::string& text, const std::string& spec)
     std::string line;
     while (std::getline(lines, line)) {
         const std::optional<SettingLine> setting = splitSettingLine(line);
-        const bool isPortLine = setting && setting->value && setting->key == portKey;
-        if (isPortLine && !replaced)
-            result += portLine(spec);
-        else if (!isPortLine)
+        const bool isKeyLine = setting && setting->value && setting->key == key;
+        if (isKeyLine && !replaced)
+            result += settingLine(key, value);
+        else if (!isKeyLine)
             result += line + "\n";
-        replaced = replaced || isPortLine;
+        replaced = replaced || isKeyLine;
     }
     if (!replaced)
-        result += (result.size() == markSize ? newFileHeader : std::string()) + portLine(spec);
+        result += (result.size() == markSize ? newFileHeader : std::string()) + settingLine(key, value);
     return result;
 }
 
@@ -61,7 +66,12 @@ std::string unsavablePortProblem(const std::string& spec)
 
 std::string savePortSetting(const std::string& path, const std::string& spec)
 {
-    const std::string unsavable = unsavablePortProblem(spec);
+    return saveSetting(path, portKey, spec);
+}
+
+std::string saveSetting(const std::string& path, const std::string& key, const std::string& value)
+{
+    const std::string unsavable = unsavablePortProblem(value);
     if (!unsavable.empty())
         return unsavable;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -79,7 +89,7 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     if (!userText(text))
         return path + ": " + notTextProblem + "; nothing was saved";
 
-    return writeFileAtomically(path, withPortSetting(text, spec));
+    return writeFileAtomically(path, withSetting(text, key, value));
 }
 
 PortUseAndSave useAndSavePort(const std::string& spec, const std::function<std::string()>& usePort)

@@ -3,9 +3,11 @@
 #include <functional>
 #include <string>
 
-// text with its port line saying spec: the first port line is replaced and
+// text with its line of key saying value: the first such line is replaced and
 // later ones dropped, or one is added at the end; every other line, comments
 // included, stays as it was. An empty text becomes a new file.
+std::string withSetting(const std::string& text, const std::string& key, const std::string& value);
+// The same for the port line.
 std::string withPortSetting(const std::string& text, const std::string& spec);
 
 // Why spec cannot stand as the port line of a settings file, empty when it
@@ -18,6 +20,8 @@ std::string unsavablePortProblem(const std::string& spec);
 // renamed over the old one, so readers see the old file or the new one, never
 // a part. Returns what went wrong, empty when saved.
 std::string savePortSetting(const std::string& path, const std::string& spec);
+// The same for any key of the file, e.g. midiKey.
+std::string saveSetting(const std::string& path, const std::string& key, const std::string& value);
 
 // What "use and save" came to: the port saved in path, or the step that
 // stopped it with its problem.

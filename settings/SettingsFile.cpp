@@ -60,7 +60,7 @@ Settings parseSettings(const std::string& contents, const std::string& path)
 {
     const std::optional<std::string> text = userText(contents);
     if (!text)
-        return {std::nullopt, {path + ": " + notTextProblem + "; it is ignored"}};
+        return {std::nullopt, std::nullopt, {path + ": " + notTextProblem + "; it is ignored"}};
     Settings settings;
     std::istringstream lines(*text);
     std::string line;
@@ -71,12 +71,12 @@ Settings parseSettings(const std::string& contents, const std::string& path)
         const std::string place = path + ":" + std::to_string(number);
         if (!setting->value)
             settings.warnings.push_back(place + ": not a setting of the form key = value; it is ignored");
-        else if (setting->key != portKey)
+        else if (setting->key != portKey && setting->key != midiKey)
             settings.warnings.push_back(place + ": unknown setting \"" + quotedWord(setting->key) + "\"; it is ignored");
         else if (setting->value->empty())
             settings.warnings.push_back(place + ": \"" + setting->key + "\" has no value; it is ignored");
         else
-            settings.port = SettingValue{*setting->value, place};
+            (setting->key == portKey ? settings.port : settings.midi) = SettingValue{*setting->value, place};
     }
     settings.warnings = listedProblems(std::move(settings.warnings), path);
     return settings;
@@ -91,5 +91,5 @@ Settings readSettings(const std::string& path)
     // A file or folder that is not there holds no settings.
     if (error == ENOENT || error == ENOTDIR)
         return {};
-    return {std::nullopt, {"cannot read " + path + ": " + std::strerror(error) + "; it is ignored"}};
+    return {std::nullopt, std::nullopt, {"cannot read " + path + ": " + std::strerror(error) + "; it is ignored"}};
 }

@@ -11,10 +11,11 @@ struct SettingValue {
 };
 
 // What a settings file says: lines of "key = value", blank lines and "#"
-// comments (see withoutComment). The one key is "port"; a later line
+// comments (see withoutComment). The keys are "port" and "midi"; a later line
 // overrides an earlier one.
 struct Settings {
     std::optional<SettingValue> port;
+    std::optional<SettingValue> midi;
     // Lines that were not understood, and a file that could not be read,
     // each as "FILE:LINE: what" or "cannot read FILE: why"; the rest is used.
     std::vector<std::string> warnings;
@@ -22,6 +23,8 @@ struct Settings {
 
 // The key that names the port.
 constexpr const char* portKey = "port";
+// The key that names the MIDI port of a backup or restore.
+constexpr const char* midiKey = "midi";
 
 // text without the blanks at its ends, as keys and values are read.
 std::string trimmed(const std::string& text);

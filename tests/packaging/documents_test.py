@@ -38,6 +38,9 @@ NOT_RUN = {
     "ls -l /dev/parport*": "shows this machine's parallel ports",
     "./rehearsal.keysend": "runs the installed /usr/bin/keysend, on the real port",
 }
+# Options whose commands need a MIDI interface; tests/e2e/setup_backup_test.py
+# runs them over fake sound cards.
+MIDI_OPTIONS = ("--backup", "--restore", "--save-midi")
 # keypanel without one of these options opens its window, which needs a display.
 GUI_FREE_OPTIONS = ("--help", "--version", "--list-ports", "--save-port")
 # Commands other than the programs that examples combine them with.
@@ -112,6 +115,25 @@ PROVOKED = {
             (["-f", "missing.keysend"], {}, "", {}),
         "{script}:{line}: the run stopped on this line: {words}":
             (["-f", "walk.keysend"], {"PMC10_SIM_LOSE_AFTER": "8"}, "", {"walk.keysend": "r editpatchname\n"}),
+        "keysend: no MIDI interface with an input found: connect one (a USB MIDI interface shows up at once)":
+            (["--backup", "new.syx"], {}, "", {}),
+        "keysend: {file} exists already; give --force to replace it; nothing was pressed":
+            (["--backup", "old.syx"], {}, "", {"old.syx": "x"}),
+        "keysend: {file}: byte {N}: {problem}; nothing was sent":
+            (["--restore", "bad.syx", "--yes"], {}, "", {"bad.syx": "x"}),
+        "keysend: --restore asks before it sends, and standard input is no terminal: give --yes to send without "
+        "asking (see keysend --help)":
+            (["--restore", "bad.syx"], {}, "", {"bad.syx": "x"}),
+        "keysend: --gap, --idle, --force and --yes go with --backup or --restore (see keysend --help)":
+            (["--force", "menu"], {}, "", {}),
+        "keysend: unexpected word '{word}': --backup and --restore take no words (see keysend --help)":
+            (["--backup", "new.syx", "menu"], {}, "", {}),
+        "keysend: option '{option}' needs milliseconds from {N} to 60000, not '{text}' (see keysend --help)":
+            (["--restore", "a.syx", "--gap", "soon"], {}, "", {}),
+        "no MIDI port found: connect a MIDI interface (a USB one shows up at once)":
+            (["--list-midi"], {}, "", {}),
+        "keysend: the MIDI port was not saved":
+            (["--save-midi", "hw:1,0"], {}, "", {}),
     },
     "keypanel": {
         "Error during initialization of WinIo.":
@@ -132,6 +154,17 @@ NOT_PROVOKED = {
     "keysend": {
         "waiting for /dev/parport0, in use by another program":
             ("only the ppdev port waits for another program", "tests/portio/HardwarePortTest.cpp"),
+        "keysend: there is no MIDI port {port}; the ones there are:":
+            ("it needs a MIDI interface", "tests/e2e/setup_backup_test.py"),
+        "keysend: the MIDI port {port} is busy: another program holds it (PipeWire or a MIDI program may); "
+        "end its use of the port and try again":
+            ("it needs a MIDI interface", "tests/e2e/setup_backup_test.py"),
+        "keysend: no permission to open the MIDI port {port} ({device}): add your user to the group audio "
+        "(sudo adduser $USER audio, then log in again), or use it from a local login, which has the seat's "
+        "access to sound devices":
+            ("it needs a MIDI interface", "tests/e2e/setup_backup_test.py"),
+        "keysend: {problem}; {file} was not written":
+            ("it needs a MIDI interface that sends", "tests/e2e/setup_backup_test.py"),
     },
     "keypanel": {
         "keypanel: lost the port {port}: {reason}":
@@ -264,6 +297,8 @@ def why_not_run(command):
     if program in NOT_RUN:
         return NOT_RUN[program]
     name = os.path.basename(program)
+    if any(argument.startswith(MIDI_OPTIONS) for argument in arguments):
+        return "needs a MIDI interface"
     if name.startswith("keypanel"):
         if not HAS_WINDOW:
             return "built without the window"

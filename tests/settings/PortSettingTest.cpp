@@ -69,6 +69,21 @@ TEST(SavePortSetting, KeepsTheOtherLinesAndTheFileMode)
     EXPECT_EQ(saved.st_mode & 07777, 0640u);
 }
 
+// The MIDI port goes through the same writer and reader, beside the port.
+TEST(SaveSetting, SavesTheMidiPortBesideThePortAndTheReaderGivesBoth)
+{
+    ScratchDirectory scratch;
+    const std::string path = scratch.path("keysend.conf");
+    std::ofstream(path) << "# mine\nport = io:0x3bc\nmidi = hw:1,0\nmidi = hw:2,0\n";
+    EXPECT_EQ(saveSetting(path, midiKey, "hw:CARD=UM1,DEV=0"), "");
+    EXPECT_EQ(readFile(path), "# mine\nport = io:0x3bc\nmidi = hw:CARD=UM1,DEV=0\n");
+    const Settings settings = parseSettings(readFile(path), path);
+    EXPECT_EQ(settings.port->value, "io:0x3bc");
+    EXPECT_EQ(settings.midi->value, "hw:CARD=UM1,DEV=0");
+    EXPECT_EQ(settings.midi->place, path + ":3");
+    EXPECT_TRUE(settings.warnings.empty());
+}
+
 TEST(SavePortSetting, ReplacesNoFileItCannotRead)
 {
     ScratchDirectory scratch;

@@ -129,5 +129,85 @@ const OptionCase kOptionCases[] = {
 INSTANTIATE_TEST_SUITE_P(CommandLines, ProgramOptionsTest, testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The options of the setup's backup and restore, keysend's only.
+struct SetupCase {
+    const char* name;
+    Words arguments;
+    Action action;
+    ProgramOptions::Transfer transfer;
+    std::string setupFile;
+    std::string midiPort;
+    std::optional<int> gapMs;
+    std::optional<int> idleMs;
+    bool force;
+    bool yes;
+    std::string problem;
+};
+
+void PrintTo(const SetupCase& setupCase, std::ostream* out)
+{
+    *out << setupCase.name;
+}
+
+class SetupOptionsTest : public testing::TestWithParam<SetupCase> {};
+
+TEST_P(SetupOptionsTest, ReadsTheSetupOptions)
+{
+    const SetupCase& c = GetParam();
+    const ProgramOptions options = parseOptions(c.arguments, nullptr, true);
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.problem, c.problem);
+    if (options.action == Action::UsageError)
+        return;
+    EXPECT_EQ(options.transfer, c.transfer);
+    EXPECT_EQ(options.setupFile, c.setupFile);
+    EXPECT_EQ(options.midiPort, c.midiPort);
+    EXPECT_EQ(options.gapMs, c.gapMs);
+    EXPECT_EQ(options.idleMs, c.idleMs);
+    EXPECT_EQ(options.force, c.force);
+    EXPECT_EQ(options.yes, c.yes);
+}
+
+using Transfer = ProgramOptions::Transfer;
+
+const SetupCase kSetupCases[] = {
+    {"Backup", {"--backup", "pmc10.syx"}, Action::Run, Transfer::backup, "pmc10.syx", "", {}, {}, false, false, ""},
+    {"BackupWithEverything", {"--force", "--backup=a.syx", "--midi", "hw:1,0", "--idle=300"}, Action::Run,
+     Transfer::backup, "a.syx", "hw:1,0", {}, 300, true, false, ""},
+    {"Restore", {"--restore", "a.syx", "--yes", "--gap", "0", "--midi=hw:CARD=UM1,DEV=0"}, Action::Run,
+     Transfer::restore, "a.syx", "hw:CARD=UM1,DEV=0", 0, {}, false, true, ""},
+    {"ListMidi", {"--list-midi", "--bogus"}, Action::ListMidi, Transfer::none, "", "", {}, {}, false, false, ""},
+    {"SaveMidi", {"--save-midi", "hw:1,0"}, Action::SaveMidi, Transfer::none, "", "hw:1,0", {}, {}, false, false,
+     ""},
+    {"SaveMidiWithoutPort", {"--save-midi"}, Action::UsageError, Transfer::none, "", "", {}, {}, false, false,
+     "option '--save-midi' needs a MIDI port, e.g. --save-midi=hw:CARD=UM1,DEV=0"},
+    {"BackupWithoutFile", {"--backup"}, Action::UsageError, Transfer::none, "", "", {}, {}, false, false,
+     "option '--backup' needs a file, e.g. --backup=pmc10.syx"},
+    {"BackupAndRestore", {"--backup", "a", "--restore", "b"}, Action::UsageError, Transfer::none, "", "", {}, {},
+     false, false, "options '--backup' and '--restore' go one at a time, once"},
+    {"BackupWithWords", {"--backup", "a", "menu"}, Action::UsageError, Transfer::none, "", "", {}, {}, false, false,
+     "unexpected word 'menu': --backup and --restore take no words"},
+    {"BackupWithScript", {"--backup", "a", "-f", "s"}, Action::UsageError, Transfer::none, "", "", {}, {}, false,
+     false, "--file and --backup go one at a time"},
+    {"ForceWithoutBackup", {"--force", "menu"}, Action::UsageError, Transfer::none, "", "", {}, {}, false, false,
+     "--gap, --idle, --force and --yes go with --backup or --restore"},
+    {"GapNotANumber", {"--restore", "a", "--gap", "soon"}, Action::UsageError, Transfer::none, "", "", {}, {}, false,
+     false, "option '--gap' needs milliseconds from 0 to 60000, not 'soon'"},
+    {"GapTooLong", {"--restore", "a", "--gap", "60001"}, Action::UsageError, Transfer::none, "", "", {}, {}, false,
+     false, "option '--gap' needs milliseconds from 0 to 60000, not '60001'"},
+    {"IdleZero", {"--backup", "a", "--idle", "0"}, Action::UsageError, Transfer::none, "", "", {}, {}, false, false,
+     "option '--idle' needs milliseconds from 1 to 60000, not '0'"},
+    {"NegativeGap", {"--restore", "a", "--gap=-5"}, Action::UsageError, Transfer::none, "", "", {}, {}, false, false,
+     "option '--gap' needs milliseconds from 0 to 60000, not '-5'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, SetupOptionsTest, testing::ValuesIn(kSetupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetupOptions, KeypanelKnowsNone)
+{
+    for (const char* option : {"--backup=a.syx", "--list-midi", "--save-midi=hw:1,0", "--midi=hw:1,0"})
+        EXPECT_EQ(parseOptions({option}, nullptr, false).action, Action::UsageError) << option;
+}
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <sound/asound.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -37,6 +38,9 @@ struct Devices {
     // What the program asked for the next open of a raw MIDI node; the kernel
     // keeps it with the control node of the process.
     int preferredSubdevice = -1;
+    // Where a test process listens to play the raw MIDI nodes; empty when
+    // the test holds their other ends itself.
+    std::string nodeSocket;
 };
 
 Devices& devices()
@@ -81,6 +85,22 @@ std::string openMode(int flags)
     return mode + ((flags & O_NONBLOCK) != 0 ? " non-blocking" : "");
 }
 
+// A stream socket connected to the test process listening at path.
+int connectedTo(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    const int error = errno;
+    static const auto realClose = next<int (*)(int)>("close");
+    if (fd >= 0)
+        realClose(fd);
+    return fail(error);
+}
+
 // Opens a node of /dev/snd, or fails as the kernel would; -2 for any other path.
 int openNode(const char* path, int flags)
 {
@@ -115,14 +135,20 @@ int openNode(const char* path, int flags)
             return fail(EACCES);
         if (node.busy)
             return fail(EBUSY);
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        int ends[2] = {-1, -1};
+        if (!all.nodeSocket.empty()) {
+            ends[0] = connectedTo(all.nodeSocket);
+            if (ends[0] < 0)
+                return -1;
+        } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
             return -1;
+        }
         if ((flags & O_NONBLOCK) != 0)
             fcntl(ends[0], F_SETFL, O_NONBLOCK);
         fd = ends[0];
         testEnd = ends[1];
-        all.testEnds.push_back(testEnd);
+        if (testEnd >= 0)
+            all.testEnds.push_back(testEnd);
     }
     if (fd >= 0)
         all.nodes[fd] = {card, device, testEnd, subdevice};
@@ -322,6 +348,12 @@ void plugIn(const std::vector<FakeSoundCard>& cards)
 {
     std::lock_guard<std::mutex> lock(devices().mutex);
     devices().cards = cards;
+}
+
+void serveNodesAt(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(devices().mutex);
+    devices().nodeSocket = path;
 }
 
 int deviceEnd()

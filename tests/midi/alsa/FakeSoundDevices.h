@@ -32,6 +32,11 @@ namespace fakesound {
 // The cards there are from now on, card n at index n; none at first.
 void plugIn(const std::vector<FakeSoundCard>& cards);
 
+// From now on each raw MIDI node opened is a connection to the test process
+// that listens at the Unix socket path, for a program run by the test (see
+// FakeSoundPreload.cpp); deviceEnd() then has none.
+void serveNodesAt(const std::string& path);
+
 // The test's end of the raw MIDI node the program opened last; -1 before.
 int deviceEnd();
 

@@ -1,0 +1,184 @@
+#include "SetupTransferRun.h"
+
+#include "DeviceAccess.h"
+#include "DeviceWorker.h"
+#include "ExitCode.h"
+#include "InterruptGuard.h"
+#include "MidiPortUse.h"
+#include "PacedSender.h"
+#include "SetupBackup.h"
+#include "SyxFile.h"
+#include "Terminal.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+std::string seconds(std::chrono::microseconds duration)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1e6);
+    return text;
+}
+
+std::string counts(std::size_t messages, std::size_t bytes)
+{
+    return std::to_string(messages) + (messages == 1 ? " message, " : " messages, ") + std::to_string(bytes)
+        + " bytes";
+}
+
+// The progress of a run on one line of standard error, rewritten in place,
+// and only for a person at a terminal.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool recording) : recording(recording), shown(standardErrorIsTerminal()) {}
+    ~ProgressLine() { finish(); }
+
+    ProgressObserver observer()
+    {
+        if (!shown)
+            return {};
+        return [this](const TransferProgress& progress) {
+            std::cerr << "\r  " << counts(progress.messages, progress.bytes)
+                      << (recording ? ", " + seconds(progress.sinceLastByte) + " since the last byte" : " sent")
+                      << "\033[K" << std::flush;
+            written = true;
+        };
+    }
+    void finish()
+    {
+        if (written)
+            std::cerr << "\r\033[K" << std::flush;
+        written = false;
+    }
+
+private:
+    bool recording;
+    bool shown;
+    bool written = false;
+};
+
+// The first Ctrl+C, SIGTERM or SIGHUP sets cancel for the life of the object;
+// then the process ends by that signal, once the procedure has finished its
+// own way.
+class CancelOnInterrupt {
+public:
+    explicit CancelOnInterrupt(std::atomic<bool>& cancel) { cancelOnInterrupt(&cancel); }
+    ~CancelOnInterrupt() { cancelOnInterrupt(nullptr); }
+};
+
+bool confirmedOnTerminal(const std::string& question)
+{
+    std::cerr << question << " [y/N] " << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+} // namespace
+
+int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports)
+{
+    const std::string program = commandName(commandLine);
+    const BackupTarget target = checkBackupTarget(options.setupFile, options.force);
+    if (target.problem != BackupTarget::Problem::none) {
+        std::cerr << program << ": " << target.message
+                  << (target.problem == BackupTarget::Problem::exists ? "; give --force to replace it" : "")
+                  << "; nothing was pressed" << std::endl;
+        return exitSetupFileRefused;
+    }
+    OpenedMidi<MidiInput> input = ports.openInput(chosenMidiPort(options, program));
+    if (!input.port)
+        return reportMidiFailure(input.failure, program);
+    Pmc10* device = readyDevice(commandLine);
+    if (!device)
+        return exitNoPort;
+
+    RecordingLimits limits;
+    if (options.idleMs)
+        limits.idle = std::chrono::milliseconds(*options.idleMs);
+    SteadyClock clock;
+    std::atomic<bool> cancel{false};
+    SetupBackup backup;
+    {
+        DeviceWorker worker(*device);
+        const CancelOnInterrupt interrupts(cancel);
+        ProgressLine progress(true);
+        backup = backUpSetup(options.setupFile, options.force, worker, *input.port, clock, limits, cancel,
+                             progress.observer());
+    }
+    if (!backup.result.walkBackFailure.empty())
+        std::cerr << program << ": the way back from the dump failed: " << backup.result.walkBackFailure
+                  << "; the PMC10 may have been left on the dump page" << std::endl;
+    endIfCancelledBySignal();
+
+    const Recording& recording = backup.result.recording;
+    switch (backup.step) {
+    case SetupBackup::Step::refused:
+        std::cerr << program << ": " << backup.problem << "; nothing was pressed" << std::endl;
+        return exitSetupFileRefused;
+    case SetupBackup::Step::failed:
+        std::cerr << program << ": " << backup.problem << "; " << options.setupFile << " was not written"
+                  << std::endl;
+        return checkedExitStatus(commandLine, exitTransferFailed);
+    case SetupBackup::Step::written:
+        break;
+    }
+    std::cout << "backed up " << counts(recording.messages.size(), recording.bytes) << " in "
+              << seconds(recording.duration) << " from " << input.port->name() << " to " << options.setupFile
+              << std::endl;
+    return checkedExitStatus(commandLine, exitDone);
+}
+
+int runSetupRestore(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports)
+{
+    const std::string program = commandName(commandLine);
+    const bool asking = !options.yes;
+    if (asking && !standardInputIsTerminal()) {
+        std::cerr << program << ": --restore asks before it sends, and standard input is no terminal: give --yes"
+                  << " to send without asking (see " << program << " --help)" << std::endl;
+        return exitUsage;
+    }
+    const SyxContent content = readSyxFile(options.setupFile);
+    if (!content.problem.empty()) {
+        std::cerr << program << ": " << content.problem << "; nothing was sent" << std::endl;
+        return exitSetupFileRefused;
+    }
+    OpenedMidi<MidiOutput> output = ports.openOutput(chosenMidiPort(options, program));
+    if (!output.port)
+        return reportMidiFailure(output.failure, program);
+
+    std::size_t bytes = 0;
+    for (const MidiBytes& message : content.messages)
+        bytes += message.size();
+    if (asking
+        && !confirmedOnTerminal("send " + counts(content.messages.size(), bytes) + " from " + options.setupFile
+                                + " to " + output.port->name() + ", over the PMC10's setup?")) {
+        std::cerr << program << ": nothing was sent" << std::endl;
+        return exitNotConfirmed;
+    }
+
+    RestorePacing pacing;
+    if (options.gapMs)
+        pacing.gap = std::chrono::milliseconds(*options.gapMs);
+    SteadyClock clock;
+    std::atomic<bool> cancel{false};
+    RestoreResult result;
+    {
+        const CancelOnInterrupt interrupts(cancel);
+        ProgressLine progress(false);
+        result = sendPaced(*output.port, clock, content.messages, pacing, cancel, progress.observer());
+    }
+    endIfCancelledBySignal();
+    if (!result.failure.empty()) {
+        std::cerr << program << ": " << result.failure << "; " << result.messagesSent << " of "
+                  << content.messages.size() << " messages were sent" << std::endl;
+        return exitTransferFailed;
+    }
+    std::cout << "restored " << counts(result.messagesSent, result.bytesSent) << " in " << seconds(result.duration)
+              << " from " << options.setupFile << " to " << output.port->name() << std::endl;
+    return exitDone;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "MidiPorts.h"
+#include "ProgramOptions.h"
+
+// keysend --backup FILE: the PMC10's setup recorded through the MIDI input
+// into FILE, the keys pressed through a device worker. Returns the exit status.
+int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports);
+
+// keysend --restore FILE: the file checked whole, shown and confirmed, then
+// sent paced to the MIDI output; no key is pressed. Returns the exit status.
+int runSetupRestore(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports);

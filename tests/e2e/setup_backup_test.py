@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""keysend-sim --backup and --restore as a user runs them: the keys on the
+simulated port, the MIDI port on the real libasound over fake sound cards
+(an LD_PRELOAD library) whose raw MIDI node this test plays as the PMC10.
+
+Arguments: KEYSEND_SIM KEYSEND PRELOAD_LIBRARY [SANITIZER_RUNTIME]"""
+
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+KEYSEND_SIM, KEYSEND, PRELOAD = sys.argv[1:4]
+# Under AddressSanitizer its runtime has to come first of all libraries.
+SANITIZER_RUNTIME = sys.argv[4] if len(sys.argv) > 4 else ""
+WAIT = 60  # seconds: only for a program that never gets there
+# Linux's number, which not every Python names.
+SO_TIMESTAMP = getattr(socket, "SO_TIMESTAMP", 29)
+
+DUMP = bytes([0xF0, 0x00, 0x00, 0x10, 0x01, 0x02, 0xF7]) + bytes([0xF0]) + bytes(range(0x20, 0x60)) + bytes([0xF7])
+
+
+def trace_bytes(path):
+    try:
+        with open(path) as trace:
+            return [line.split()[2] for line in trace if len(line.split()) == 3]
+    except FileNotFoundError:
+        return []
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + WAIT
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("never came: " + what)
+        time.sleep(0.01)
+
+
+class Pmc10OnMidi:
+    """The device at the other end of the raw MIDI node: notes what it
+    receives, each byte with the time the kernel took it from the program
+    (so that this thread's own delays do not count), and sends what the test
+    gives it."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "midi.sock")
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(4)
+        self.connection = None
+        self.received = []  # (monotonic time, byte)
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        try:
+            self.connection, _ = self.listener.accept()
+            self.connection.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMP, 1)
+            timeval = struct.calcsize("ll")
+            while True:
+                data, ancillary, _, _ = self.connection.recvmsg(1, socket.CMSG_SPACE(timeval))
+                if not data:
+                    return
+                sent = time.time()
+                for level, kind, value in ancillary:
+                    if level == socket.SOL_SOCKET and kind == SO_TIMESTAMP:
+                        seconds, micros = struct.unpack("ll", value[:timeval])
+                        sent = seconds + micros / 1e6
+                self.received.append((sent, data[0]))
+        except OSError:
+            return
+
+    def send(self, data):
+        wait_for(lambda: self.connection is not None, "the program opening the MIDI port")
+        self.connection.sendall(data)
+
+    def close(self):
+        self.listener.close()
+        if self.connection:
+            self.connection.close()
+
+
+class SetupTransfer(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.dir = self.folder.name
+        self.device = Pmc10OnMidi(self.dir)
+        self.trace = os.path.join(self.dir, "trace")
+        self.syx = os.path.join(self.dir, "pmc10.syx")
+
+    def tearDown(self):
+        self.device.close()
+        self.folder.cleanup()
+
+    def environment(self, cards="UM1:UM-ONE"):
+        env = dict(os.environ)
+        env.update({
+            "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
+            "PMC10_SIM_TRACE": self.trace,
+            "FAKE_SOUND_CARDS": cards,
+            "FAKE_SOUND_NODES": self.device.path,
+            "LD_PRELOAD": " ".join(filter(None, [SANITIZER_RUNTIME, PRELOAD])),
+        })
+        return env
+
+    def start(self, *arguments, cards="UM1:UM-ONE"):
+        return subprocess.Popen([KEYSEND_SIM, *arguments], env=self.environment(cards), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def walk(self, command):
+        """The bytes keysend-sim writes for one compound command."""
+        path = os.path.join(self.dir, command)
+        env = dict(os.environ, PMC10_SIM_TRACE=path, XDG_CONFIG_HOME=os.path.join(self.dir, "config"))
+        subprocess.run([KEYSEND_SIM, command], env=env, check=True, stdin=subprocess.DEVNULL)
+        return trace_bytes(path)
+
+    def test_the_file_written_is_the_dump_the_device_sent_after_the_walk_there_and_back(self):
+        there, back = self.walk("mididatadumpcomplete"), self.walk("endmididatadumpcomplete")
+        run = self.start("--backup", self.syx, "--idle", "300")
+        wait_for(lambda: trace_bytes(self.trace)[:len(there)] == there, "the walk to the data dump")
+        self.device.send(DUMP[:20])
+        self.device.send(bytes([0xF8]) + DUMP[20:])  # a clock byte inside: dropped
+        out, err = run.communicate(timeout=WAIT)
+        self.assertEqual(run.returncode, 0, err)
+        with open(self.syx, "rb") as written:
+            self.assertEqual(written.read(), DUMP)
+        self.assertEqual(trace_bytes(self.trace), there + back)
+        self.assertRegex(out, r"^backed up 2 messages, %d bytes in [0-9.]+ s from hw:CARD=UM1,DEV=0 to " % len(DUMP))
+
+    def test_a_broken_message_walks_back_and_writes_nothing(self):
+        there, back = self.walk("mididatadumpcomplete"), self.walk("endmididatadumpcomplete")
+        run = self.start("--backup", self.syx)
+        wait_for(lambda: trace_bytes(self.trace)[:len(there)] == there, "the walk to the data dump")
+        self.device.send(bytes([0xF0, 0x01, 0x90]))
+        out, err = run.communicate(timeout=WAIT)
+        self.assertEqual(run.returncode, 7, err)
+        self.assertIn("the status byte 0x90 came inside it; " + self.syx + " was not written", err)
+        self.assertEqual(trace_bytes(self.trace), there + back)
+        self.assertFalse(os.path.exists(self.syx))
+
+    def test_ctrl_c_while_recording_walks_back_and_writes_nothing(self):
+        there, back = self.walk("mididatadumpcomplete"), self.walk("endmididatadumpcomplete")
+        run = self.start("--backup", self.syx)
+        wait_for(lambda: trace_bytes(self.trace)[:len(there)] == there, "the walk to the data dump")
+        self.device.send(DUMP[:5])
+        run.send_signal(signal.SIGINT)
+        out, err = run.communicate(timeout=WAIT)
+        self.assertEqual(run.returncode, -signal.SIGINT, err)
+        self.assertEqual(trace_bytes(self.trace), there + back)
+        self.assertFalse(os.path.exists(self.syx))
+
+    def test_the_restore_sends_each_message_no_sooner_than_its_time_on_the_wire_and_the_gap(self):
+        messages = [bytes([0xF0]) + bytes([n] * size) + bytes([0xF7]) for n, size in ((1, 10), (2, 300), (3, 1))]
+        with open(self.syx, "wb") as syx:
+            syx.write(b"".join(messages))
+        gap_ms = 40
+        run = self.start("--restore", self.syx, "--yes", "--gap", str(gap_ms))
+        out, err = run.communicate(timeout=WAIT)
+        self.assertEqual(run.returncode, 0, err)
+        wait_for(lambda: len(self.device.received) == sum(map(len, messages)), "every byte at the device")
+        self.assertEqual(bytes(byte for _, byte in self.device.received), b"".join(messages))
+        self.assertEqual(trace_bytes(self.trace), [], "a restore presses no key")
+        starts, at = [], 0
+        for message in messages:
+            starts.append(self.device.received[at][0])
+            at += len(message)
+        for message, start, next_start in zip(messages, starts, starts[1:]):
+            nominal = len(message) * 320e-6 + gap_ms / 1000
+            self.assertGreaterEqual(next_start - start, nominal)
+
+    def test_the_errors_users_meet_each_with_their_message_and_status(self):
+        with open(os.path.join(self.dir, "exists.syx"), "wb") as existing:
+            existing.write(DUMP)
+        with open(os.path.join(self.dir, "bad.syx"), "wb") as bad:
+            bad.write(DUMP[:7] + bytes([0xF0, 0x01, 0x90, 0xF7]))
+        # The errors come before any key, so keysend itself shows them, as users
+        # meet them.
+        cases = [
+            # arguments, cards, status, message
+            (["--backup", "new.syx"], "", 4,
+             "keysend: no MIDI interface with an input found: connect one (a USB MIDI interface shows up at once)"),
+            (["--backup", "new.syx", "--midi", "hw:CARD=UM9,DEV=0"], "UM1:UM-ONE", 4,
+             "keysend: there is no MIDI port hw:CARD=UM9,DEV=0; the ones there are:\n  hw:CARD=UM1,DEV=0"),
+            (["--backup", "new.syx"], "UM1:UM-ONE:busy", 5,
+             "keysend: the MIDI port hw:CARD=UM1,DEV=0 is busy: another program holds it (PipeWire or a MIDI program may); end its use of the port and try again"),  # noqa: E501
+            (["--backup", "new.syx"], "UM1:UM-ONE:denied", 6,
+             "keysend: no permission to open the MIDI port hw:CARD=UM1,DEV=0 (/dev/snd/midiC0D0): add your user to the group audio (sudo adduser $USER audio, then log in again), or use it from a local login, which has the seat's access to sound devices"),  # noqa: E501
+            (["--backup", "exists.syx"], "UM1:UM-ONE", 8,
+             "keysend: exists.syx exists already; give --force to replace it; nothing was pressed"),
+            (["--restore", "exists.syx"], "UM1:UM-ONE", 2, "give --yes to send without asking"),
+            (["--restore", "bad.syx", "--yes"], "UM1:UM-ONE", 8,
+             "keysend: bad.syx: byte 9: 0x90 inside the message that starts at byte 7; nothing was sent"),
+        ]
+        for arguments, cards, status, message in cases:
+            with self.subTest(arguments=arguments, cards=cards):
+                run = subprocess.run([KEYSEND, *arguments], env=self.environment(cards), cwd=self.dir,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=WAIT)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertIn(message, run.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "new.syx")))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
