@@ -114,6 +114,8 @@ int main(int argc, char** argv)
             settings.bodyLimit = std::stoul(value);
         } else if (option == "--header-timeout-ms") {
             settings.headerTimeout = std::chrono::milliseconds(std::stoi(value));
+        } else if (option == "--body-timeout-ms") {
+            settings.bodyTimeout = std::chrono::milliseconds(std::stoi(value));
         } else {
             return usage("unknown option " + option);
         }

@@ -140,7 +140,7 @@ class LoopbackServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = TestServer("--listen", "127.0.0.1:0", "--stream-cap", "2", "--body-limit", "4096",
-                                "--header-timeout-ms", "300")
+                                "--header-timeout-ms", "300", "--body-timeout-ms", "300")
 
     @classmethod
     def tearDownClass(cls):
@@ -226,6 +226,14 @@ class LoopbackServer(unittest.TestCase):
         silent.sendall(b"GET /api/state HTTP/1.1\r\n")
         self.assertEqual(silent.recv(100), b"")
         silent.close()
+
+    def test_a_body_that_never_comes_ends_the_connection(self):
+        slow = socket.create_connection((self.server.host, self.server.port), timeout=DEADLINE_SECONDS)
+        slow.sendall((f"POST /api/stop HTTP/1.1\r\nHost: {self.server.host_header()}\r\n"
+                      "Content-Type: application/json\r\nContent-Length: 100\r\n\r\n{").encode())
+        self.assertEqual(slow.recv(100), b"")
+        slow.close()
+        self.assertEqual(self.server.no_calls_yet(), [])
 
     def test_live_stream_names_held_key_and_port_status(self):
         stream = EventStream(self.server)

@@ -100,6 +100,28 @@ class PanelPage(unittest.TestCase):
         self.until(lambda d: "lit" not in self.key("MENU").get_attribute("class"))
         self.text_of("running", "nothing")
 
+    def test_a_short_stroke_is_seen(self):
+        # Every change of the lit keys is noted, so a light shorter than a poll still counts.
+        self.driver.execute_script("""
+            window.litSeen = [];
+            new MutationObserver(() => window.litSeen.push(
+                [...document.querySelectorAll('button.key.lit')].map((key) => key.dataset.word).join(' ')))
+              .observe(document.getElementById('panel'), {subtree: true, attributeFilter: ['class']});""")
+        self.server.control("hold 5")
+        self.server.control("release")
+        self.until(lambda d: d.execute_script("return window.litSeen.join('|')") == "5|")
+
+    def test_a_script_file_is_loaded_into_the_box(self):
+        path = os.path.join(ARTIFACTS, "walk.keysend")
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        with open(path, "w") as script:
+            script.write("#!/usr/bin/keysend -f\nr editpatchname\n")
+        self.by_id("script-file").send_keys(path)
+        self.until(lambda d: "r editpatchname" in d.find_element(By.ID, "words").get_attribute("value"))
+        self.by_id("send-words").click()
+        self.server.expect_line("call: words r editpatchname")
+        self.server.control("idle")
+
     def test_procedures(self):
         Select(self.by_id("channel")).select_by_value("5")
         self.by_id("set-channel").click()
