@@ -136,16 +136,8 @@ private:
 
     bool readObject(JsonValue& value, int depth)
     {
-        if (depth > deepestNesting)
-            return fail("nested too deeply");
         value.kind = JsonValue::Type::object;
-        ++at;
-        skipBlanks();
-        if (at < text.size() && text[at] == '}') {
-            ++at;
-            return true;
-        }
-        for (;;) {
+        return readItems('}', depth, [&] {
             skipBlanks();
             std::string name;
             if (at == text.size() || text[at] != '"')
@@ -159,34 +151,39 @@ private:
             JsonValue member;
             if (!readValue(member, depth))
                 return false;
-            if (!value.fields.emplace(std::move(name), std::move(member)).second)
-                return fail("a member name comes twice");
-            if (!endOfItem('}'))
-                return false;
-            if (text[at - 1] == '}')
-                return true;
-        }
+            return value.fields.emplace(std::move(name), std::move(member)).second || fail("a member name comes twice");
+        });
     }
 
     bool readArray(JsonValue& value, int depth)
     {
-        if (depth > deepestNesting)
-            return fail("nested too deeply");
         value.kind = JsonValue::Type::array;
-        ++at;
-        skipBlanks();
-        if (at < text.size() && text[at] == ']') {
-            ++at;
-            return true;
-        }
-        for (;;) {
+        return readItems(']', depth, [&] {
             JsonValue item;
             if (!readValue(item, depth))
                 return false;
             value.elements.push_back(std::move(item));
-            if (!endOfItem(']'))
+            return true;
+        });
+    }
+
+    // The items of an object or an array, each read by readItem, from the
+    // opening bracket to the closing one.
+    template <class ReadItem>
+    bool readItems(char closing, int depth, ReadItem readItem)
+    {
+        if (depth > deepestNesting)
+            return fail("nested too deeply");
+        ++at;
+        skipBlanks();
+        if (at < text.size() && text[at] == closing) {
+            ++at;
+            return true;
+        }
+        for (;;) {
+            if (!readItem() || !endOfItem(closing))
                 return false;
-            if (text[at - 1] == ']')
+            if (text[at - 1] == closing)
                 return true;
         }
     }

@@ -238,7 +238,7 @@ private:
     void onHeader(error_code error, std::size_t);
     void readBody();
     void onBody(error_code error, std::size_t);
-    bool refusedForSize(error_code error);
+    bool endedByError(error_code error);
     void refuse(int status, const std::string& message);
     void startEventStream();
     void close();
@@ -277,25 +277,23 @@ RequestFacts HttpSession::facts() const
     return facts;
 }
 
-bool HttpSession::refusedForSize(error_code error)
+// A request too large is answered; any other failure to read one (a time-out,
+// a client gone, a malformed request) ends the connection without a word.
+bool HttpSession::endedByError(error_code error)
 {
     if (error == http::error::body_limit)
         refuse(413, "the request is too large");
     else if (error == http::error::header_limit)
         refuse(431, "the request's header is too large");
-    else
-        return false;
-    return true;
+    else if (error)
+        close();
+    return static_cast<bool>(error);
 }
 
 void HttpSession::onHeader(error_code error, std::size_t)
 {
-    if (refusedForSize(error))
+    if (endedByError(error))
         return;
-    if (error) {
-        close();
-        return;
-    }
     const RequestFacts request = facts();
     const AccessVerdict verdict = judgeRequest(core.policy, request);
     if (verdict.status != 0) {
@@ -332,12 +330,8 @@ void HttpSession::readBody()
 
 void HttpSession::onBody(error_code error, std::size_t)
 {
-    if (refusedForSize(error))
+    if (endedByError(error))
         return;
-    if (error) {
-        close();
-        return;
-    }
     const auto& request = parser->get();
     const RequestFacts requestFacts = facts();
     ApiRequest apiRequest{requestFacts.method, requestFacts.path,
