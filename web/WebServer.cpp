@@ -277,14 +277,17 @@ RequestFacts HttpSession::facts() const
     return facts;
 }
 
-// A request too large is answered; any other failure to read one (a time-out,
-// a client gone, a malformed request) ends the connection without a word.
+// A request too large or malformed is answered; a time-out or a client that
+// went ends the connection without a word.
 bool HttpSession::endedByError(error_code error)
 {
+    const bool clientWent = error == http::error::end_of_stream || error == http::error::partial_message;
     if (error == http::error::body_limit)
         refuse(413, "the request is too large");
     else if (error == http::error::header_limit)
         refuse(431, "the request's header is too large");
+    else if (error && error.category() == http::make_error_code(http::error::bad_method).category() && !clientWent)
+        refuse(400, "not an HTTP request: " + error.message());
     else if (error)
         close();
     return static_cast<bool>(error);

@@ -227,6 +227,12 @@ class LoopbackServer(unittest.TestCase):
         self.assertEqual(silent.recv(100), b"")
         silent.close()
 
+    def test_a_malformed_request_is_answered(self):
+        garbled = socket.create_connection((self.server.host, self.server.port), timeout=DEADLINE_SECONDS)
+        garbled.sendall(b"GET /api/state HTTP/1.1\r\nHost " + self.server.host_header().encode() + b"\r\n\r\n")
+        self.assertTrue(garbled.recv(100).startswith(b"HTTP/1.1 400 "))
+        garbled.close()
+
     def test_a_body_that_never_comes_ends_the_connection(self):
         slow = socket.create_connection((self.server.host, self.server.port), timeout=DEADLINE_SECONDS)
         slow.sendall((f"POST /api/stop HTTP/1.1\r\nHost: {self.server.host_header()}\r\n"
