@@ -206,7 +206,7 @@ def main():
     parser.add_argument("--artifacts", required=True)
     arguments, rest = parser.parse_known_args()
     http_test.SERVER = arguments.server
-    ARTIFACTS = arguments.artifacts
+    ARTIFACTS = os.path.abspath(arguments.artifacts)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
