@@ -1,17 +1,12 @@
 #include "PortSetting.h"
 
+#include "FileReplacement.h"
 #include "SettingsFile.h"
 #include "SettingsPaths.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,31 +20,6 @@ std::string portLine(const std::string& spec)
 std::string systemError(const std::string& what, const std::string& path, int error)
 {
     return "cannot " + what + " " + path + ": " + std::strerror(error);
-}
-
-// A new file gets the usual mode for the user's files; an old one keeps its own.
-mode_t modeFor(const std::string& path)
-{
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0)
-        return old.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 } // namespace
@@ -87,34 +57,13 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     const std::string unsavable = unsavablePortProblem(spec);
     if (!unsavable.empty())
         return unsavable;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code created;
-    std::filesystem::create_directories(folder, created);
-    if (created)
-        return systemError("create the folder", folder.string(), created.value());
-
-    // The old text, empty when there is no file yet. A file that cannot be
-    // read must not be replaced by one without its lines.
+    // The old text, empty when there is no file (or folder) yet. A file that
+    // cannot be read must not be replaced by one without its lines.
     std::string text;
     int error = 0;
-    if (!readWholeFile(path, text, error) && error != ENOENT)
+    if (!readWholeFile(path, text, error) && error != ENOENT && error != ENOTDIR)
         return systemError("read", path, error) + "; nothing was saved";
-
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return systemError("write", path, errno);
-    const bool written = fchmod(fd, modeFor(path)) == 0 && writeAll(fd, withPortSetting(text, spec))
-        && fsync(fd) == 0;
-    error = written ? 0 : errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error == 0)
-        return {};
-    unlink(temporary.c_str());
-    return systemError("write", path, error);
+    return replaceFile(path, withPortSetting(text, spec));
 }
 
 PortUseAndSave useAndSavePort(const std::string& spec, const std::function<std::string()>& usePort)

@@ -1,0 +1,55 @@
+#include "WordCheck.h"
+
+#include "LineCheck.h"
+#include "Pmc10.h"
+#include "Script.h"
+#include "SpecialWords.h"
+#include "TextHelpers.h"
+
+#include <sstream>
+
+namespace {
+
+// The page has no console: a word that would ask its questions there cannot run.
+std::vector<std::string> problemsOnPage(const std::vector<std::string>& words)
+{
+    std::string first = words.front();
+    toUpperCase(first);
+    const SpecialWord* special = findSpecialWord(first);
+    if (special && special->readsInput)
+        return {words.front() + " asks its questions on a console: use the pedal calibration of the page, "
+                                "or startcalibratepedal"};
+    return problemsWithLine(words, false);
+}
+
+CheckedWords checkLines(const std::vector<ScriptLine>& lines)
+{
+    // The word tables are filled when the device is built.
+    Pmc10::instance();
+    CheckedWords checked;
+    for (const ScriptLine& line : lines) {
+        for (std::string& problem : problemsOnPage(line.words))
+            checked.problems.push_back({line.number, std::move(problem)});
+        checked.lines.push_back(line.words);
+    }
+    if (lines.empty())
+        checked.problems.push_back({1, "there are no words to send"});
+    if (!checked.problems.empty())
+        checked.lines.clear();
+    return checked;
+}
+
+} // namespace
+
+CheckedWords checkWords(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return checkLines({});
+    return checkLines({ScriptLine{1, words}});
+}
+
+CheckedWords checkScript(const std::string& text)
+{
+    std::istringstream stream(text);
+    return checkLines(readScript(stream));
+}
