@@ -6,6 +6,7 @@
 #include "SpecialWords.h"
 #include "TextHelpers.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -41,12 +42,25 @@ void report(const std::string& program, const std::vector<std::string>& words, c
     }
 }
 
+// A word that only prints (cable, commands) presses nothing, and on the
+// command line it has always ignored what follows it.
+bool ignoredOnCommandLine(const std::vector<std::string>& words, const LineProblem& problem)
+{
+    std::string first = words.front();
+    toUpperCase(first);
+    const SpecialWord* special = findSpecialWord(first);
+    return problem.kind == Kind::extraWords && special && !special->number;
+}
+
 } // namespace
 
 bool checkCommandLine(const CommandLine& commandLine)
 {
     const std::vector<std::string> words = commandLine.arguments();
-    const std::vector<LineProblem> problems = problemsWithLine(words, false);
+    std::vector<LineProblem> problems = problemsWithLine(words, false);
+    problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                  [&words](const LineProblem& problem) { return ignoredOnCommandLine(words, problem); }),
+                   problems.end());
     if (problems.empty())
         return true;
     const std::string program = commandName(commandLine);

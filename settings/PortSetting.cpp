@@ -1,6 +1,6 @@
 #include "PortSetting.h"
 
-#include "FileReplacement.h"
+#include "AtomicFile.h"
 #include "SettingsFile.h"
 #include "SettingsPaths.h"
 
@@ -57,13 +57,17 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     const std::string unsavable = unsavablePortProblem(spec);
     if (!unsavable.empty())
         return unsavable;
-    // The old text, empty when there is no file (or folder) yet. A file that
-    // cannot be read must not be replaced by one without its lines.
+    const std::string noFolder = createFolderFor(path);
+    if (!noFolder.empty())
+        return noFolder;
+
+    // The old text, empty when there is no file yet. A file that cannot be
+    // read must not be replaced by one without its lines.
     std::string text;
     int error = 0;
-    if (!readWholeFile(path, text, error) && error != ENOENT && error != ENOTDIR)
+    if (!readWholeFile(path, text, error) && error != ENOENT)
         return systemError("read", path, error) + "; nothing was saved";
-    return replaceFile(path, withPortSetting(text, spec));
+    return writeFileAtomically(path, withPortSetting(text, spec));
 }
 
 PortUseAndSave useAndSavePort(const std::string& spec, const std::function<std::string()>& usePort)

@@ -1,6 +1,6 @@
 #include "AccessToken.h"
 
-#include "FileReplacement.h"
+#include "AtomicFile.h"
 #include "SettingsFile.h"
 #include "SettingsPaths.h"
 
@@ -58,7 +58,10 @@ std::string loadOrMakeToken(const std::string& path, std::string& problem)
         problem = "cannot read " + path + ": " + std::strerror(error);
         return {};
     }
+    problem = createFolderFor(path);
+    if (!problem.empty())
+        return {};
     const std::string token = newToken();
-    problem = replaceFile(path, token + "\n", userOnly);
+    problem = writeFileAtomically(path, token + "\n", userOnly);
     return problem.empty() ? token : std::string();
 }

@@ -76,7 +76,7 @@ void postChecked(PanelBackend& backend, CheckedWords checked, const PanelApi::Re
     }
     JsonWriter json;
     json.beginObject().key("problems").beginArray();
-    for (const LineProblem& problem : checked.problems)
+    for (const WordProblem& problem : checked.problems)
         json.beginObject().key("line").value(problem.line).key("message").value(problem.message).endObject();
     json.endArray().endObject();
     respond(jsonReply(400, json.text()));

@@ -19,7 +19,10 @@ std::vector<std::string> problemsOnPage(const std::vector<std::string>& words)
     if (special && special->readsInput)
         return {words.front() + " asks its questions on a console: use the pedal calibration of the page, "
                                 "or startcalibratepedal"};
-    return problemsWithLine(words, false);
+    std::vector<std::string> messages;
+    for (const LineProblem& problem : problemsWithLine(words, false))
+        messages.push_back(problem.message);
+    return messages;
 }
 
 CheckedWords checkLines(const std::vector<ScriptLine>& lines)

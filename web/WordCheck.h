@@ -4,7 +4,7 @@
 #include <vector>
 
 // A problem of a script or of words, with the line it is on, counted from 1.
-struct LineProblem {
+struct WordProblem {
     int line;
     std::string message;
 };
@@ -13,7 +13,7 @@ struct LineProblem {
 // lines to run when there are no problems.
 struct CheckedWords {
     std::vector<std::vector<std::string>> lines;
-    std::vector<LineProblem> problems;
+    std::vector<WordProblem> problems;
 };
 
 // The words of one keysend call, as line 1.

@@ -116,6 +116,9 @@ std::string unanswered(const std::string& pedal)
 
 const Case specialCases[] = {
     {"Commands", {"commands"}, "", 0, expectedFile("commands.txt"), "", ""},
+    // A word that only prints ignores the words after it.
+    {"CommandsIgnoresTheRest", {"commands", "extra"}, "", 0, expectedFile("commands.txt"), "", ""},
+    {"CableIgnoresTheRest", {"cable", "menu", "foo"}, "", 0, expectedFile("cable.txt"), "", ""},
     {"Cable", {"Cable"}, "", 0, expectedFile("cable.txt"), "", ""},
     {"Channel5", {"pmcchannel", "5"}, "", 0, "PMCCHANNEL 5\n" + wayBackText, "",
      channelWalk + " " + codesOf("5") + " " + channelWalkBack},
@@ -202,8 +205,6 @@ const Case refusedCases[] = {
     {"AfterDoubleDashAnOptionIsAWord", {"menu", "--", "--help"}, "", 2, "", refused(warning("--HELP")), ""},
     {"UnknownOptionAfterAWord", {"r", "menu", "--foo"}, "", 2, "", usageError("unknown option '--foo'"), ""},
     {"UnknownSingleDashOption", {"menu", "-x"}, "", 2, "", usageError("unknown option '-x'"), ""},
-    {"WordsAfterListingWords", {"commands", "extra"}, "", 2, "",
-     refused("keysend-sim: commands takes no more words: extra\n"), ""},
     {"ChannelMissing", {"pmcchannel"}, "", 2, "",
      refused("keysend-sim: pmcchannel needs a channel number from 1 to 16 as its second argument\n"), ""},
     {"ChannelZero", {"pmcchannel", "0"}, "", 2, "PMCCHANNEL 0\n",

@@ -159,7 +159,6 @@ class UserGuide(unittest.TestCase):
                 (("pmcchannel", "five"), {}),
                 (("pmcchannel", "5", "menu"), {}),
                 (("calibratepedal", "one"), {}),
-                (("commands", "extra"), {}),
                 (("calibratepedal", "1"), {"PMC10_SIM_TRACE": os.devnull}),
                 (("menu", "-x"), {}),
                 (("calibratepedal", "3"), {}),

@@ -1,0 +1,80 @@
+#include "SyxFile.h"
+
+#include "AtomicFile.h"
+#include "SysexParser.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string at(std::size_t offset, const std::string& what)
+{
+    return "byte " + std::to_string(offset) + ": " + what;
+}
+
+} // namespace
+
+SyxContent checkSyx(const MidiBytes& bytes)
+{
+    SyxContent content;
+    std::size_t start = 0;
+    bool inMessage = false;
+    for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
+        const std::uint8_t byte = bytes[offset];
+        if (!inMessage && byte != sysexStart)
+            return {{}, at(offset, hexByte(byte) + " where a System Exclusive message (0xF0) should start")};
+        if (!inMessage) {
+            inMessage = true;
+            start = offset;
+        } else if (byte == sysexEnd) {
+            content.messages.emplace_back(bytes.begin() + static_cast<long>(start),
+                                          bytes.begin() + static_cast<long>(offset) + 1);
+            inMessage = false;
+        } else if (byte >= 0x80) {
+            return {{}, at(offset, hexByte(byte) + " inside the message that starts at byte " + std::to_string(start))};
+        }
+    }
+    if (inMessage)
+        return {{}, at(bytes.size(), "the file ends inside the message that starts at byte " + std::to_string(start))};
+    if (content.messages.empty())
+        return {{}, "it holds no System Exclusive message"};
+    return content;
+}
+
+SyxContent readSyxFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {{}, "cannot read " + path + ": " + std::strerror(errno)};
+    const MidiBytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad())
+        return {{}, "cannot read " + path + ": " + std::strerror(errno)};
+    SyxContent content = checkSyx(bytes);
+    if (!content.problem.empty())
+        content.problem = path + ": " + content.problem;
+    return content;
+}
+
+BackupTarget checkBackupTarget(const std::string& path, bool replace)
+{
+    std::error_code unused;
+    const bool exists = std::filesystem::symlink_status(path, unused).type() != std::filesystem::file_type::not_found;
+    if (exists && !replace)
+        return {BackupTarget::Problem::exists, path + " exists already"};
+    const std::string problem = whyCannotCreate(path);
+    if (!problem.empty())
+        return {BackupTarget::Problem::cannotWrite, problem};
+    return {};
+}
+
+std::string writeSyxFile(const std::string& path, const std::vector<MidiBytes>& messages)
+{
+    std::string content;
+    for (const MidiBytes& message : messages)
+        content.append(message.begin(), message.end());
+    return writeFileAtomically(path, content);
+}

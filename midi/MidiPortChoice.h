@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MidiPorts.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class MidiDirection { input, output };
+
+struct MidiPortChoice {
+    std::optional<MidiPortEntry> port;
+    MidiFailure failure; // when there is no port
+};
+
+// The port that name means among ports, for input or output. Names are
+// "hw:CARD=ID,DEV=N[,SUBDEV=S]", as the listing gives them, or
+// "hw:CARD,DEV[,SUBDEV]" with the card's number or id; an empty name means
+// the only port there is.
+MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPortEntry>& ports,
+                              MidiDirection direction);
+
+// The ports as the listing shows them, one "  NAME  DETAILS" line each.
+std::string midiPortLines(const std::vector<MidiPortEntry>& ports);

@@ -1,0 +1,133 @@
+#include "AlsaRawMidi.h"
+
+#include <cerrno>
+#include <memory>
+#include <poll.h>
+
+namespace {
+
+std::string reason(int error)
+{
+    return snd_strerror(error < 0 ? error : -error);
+}
+
+} // namespace
+
+AlsaMidiInput::AlsaMidiInput(snd_rawmidi_t* handle, std::string name)
+    : handle_(handle), name_(std::move(name))
+{
+}
+
+AlsaMidiInput::~AlsaMidiInput()
+{
+    snd_rawmidi_close(handle_);
+}
+
+bool AlsaMidiInput::fail(const std::string& what, int error)
+{
+    failure_ = "cannot " + what + " the MIDI port " + name_ + ": " + reason(error);
+    return false;
+}
+
+bool AlsaMidiInput::configure()
+{
+    snd_rawmidi_params_t* params = nullptr;
+    if (const int error = snd_rawmidi_params_malloc(&params); error < 0)
+        return fail("set up", error);
+    const std::unique_ptr<snd_rawmidi_params_t, void (*)(snd_rawmidi_params_t*)> owned(params,
+                                                                                       snd_rawmidi_params_free);
+    int error = snd_rawmidi_params_current(handle_, params);
+    if (error == 0)
+        error = snd_rawmidi_params_set_buffer_size(handle_, params, midiInputBufferBytes);
+    if (error == 0)
+        error = snd_rawmidi_params_set_avail_min(handle_, params, 1);
+    if (error == 0)
+        error = snd_rawmidi_params(handle_, params);
+    return error == 0 || fail("set up", error);
+}
+
+bool AlsaMidiInput::dropPending()
+{
+    const int error = snd_rawmidi_drop(handle_);
+    return error == 0 || fail("clear", error);
+}
+
+bool AlsaMidiInput::read(MidiBytes& bytes, std::chrono::milliseconds timeout)
+{
+    const int count = snd_rawmidi_poll_descriptors_count(handle_);
+    std::vector<pollfd> descriptors(static_cast<std::size_t>(count > 0 ? count : 0));
+    snd_rawmidi_poll_descriptors(handle_, descriptors.data(), static_cast<unsigned>(descriptors.size()));
+    const int ready = poll(descriptors.data(), descriptors.size(), static_cast<int>(timeout.count()));
+    if (ready < 0 && errno == EINTR)
+        return true;
+    if (ready < 0)
+        return fail("wait for", errno);
+    if (ready == 0)
+        return true;
+    unsigned short events = 0;
+    snd_rawmidi_poll_descriptors_revents(handle_, descriptors.data(), static_cast<unsigned>(descriptors.size()),
+                                         &events);
+    std::uint8_t chunk[4096];
+    for (;;) {
+        const ssize_t got = snd_rawmidi_read(handle_, chunk, sizeof chunk);
+        if (got == -EAGAIN || got == 0)
+            break;
+        if (got < 0)
+            return fail("read", static_cast<int>(got));
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    // An unplugged interface stays readable and gives nothing more.
+    if ((events & (POLLERR | POLLHUP)) != 0)
+        return fail("read", ENODEV);
+    return true;
+}
+
+bool AlsaMidiInput::overrunBytes(std::size_t& dropped)
+{
+    snd_rawmidi_status_t* status = nullptr;
+    if (const int error = snd_rawmidi_status_malloc(&status); error < 0)
+        return fail("ask", error);
+    const std::unique_ptr<snd_rawmidi_status_t, void (*)(snd_rawmidi_status_t*)> owned(status,
+                                                                                       snd_rawmidi_status_free);
+    if (const int error = snd_rawmidi_status(handle_, status); error < 0)
+        return fail("ask", error);
+    dropped = snd_rawmidi_status_get_xruns(status);
+    return true;
+}
+
+AlsaMidiOutput::AlsaMidiOutput(snd_rawmidi_t* handle, std::string name)
+    : handle_(handle), name_(std::move(name))
+{
+}
+
+AlsaMidiOutput::~AlsaMidiOutput()
+{
+    snd_rawmidi_close(handle_);
+}
+
+bool AlsaMidiOutput::configure()
+{
+    const int error = snd_rawmidi_nonblock(handle_, 0);
+    if (error < 0)
+        failure_ = "cannot set up the MIDI port " + name_ + ": " + reason(error);
+    return error == 0;
+}
+
+bool AlsaMidiOutput::writeAndDrain(const MidiBytes& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = snd_rawmidi_write(handle_, bytes.data() + done, bytes.size() - done);
+        if (written == -EINTR)
+            continue;
+        if (written < 0) {
+            failure_ = "cannot write to the MIDI port " + name_ + ": " + reason(static_cast<int>(written));
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    const int error = snd_rawmidi_drain(handle_);
+    if (error < 0)
+        failure_ = "cannot write to the MIDI port " + name_ + ": " + reason(error);
+    return error == 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Sound cards under /dev/snd as the kernel shows them to libasound, for a
+// machine without any: the test executable's open, ioctl and close take the
+// place of the C library's for every caller, libasound included, and serve
+// /dev/snd/controlCn and /dev/snd/midiCnDm; everything else goes on to the
+// C library. A raw MIDI node is one end of a socket pair, so libasound's own
+// read, write and poll work on it unchanged; the test holds the other end and
+// plays the device.
+
+struct FakeMidiDevice {
+    std::string name;
+    bool input = true;
+    bool output = true;
+    bool busy = false;   // another program holds it
+    bool denied = false; // the user may not open it
+    int subdevices = 1;  // sockets, named "NAME 1", "NAME 2"...
+};
+
+struct FakeSoundCard {
+    std::string id;
+    std::string name;
+    std::vector<FakeMidiDevice> devices;
+};
+
+namespace fakesound {
+
+// The cards there are from now on, card n at index n; none at first.
+void plugIn(const std::vector<FakeSoundCard>& cards);
+
+// The test's end of the raw MIDI node the program opened last; -1 before.
+int deviceEnd();
+
+// Bytes the device dropped, for the next status request to report.
+void overrun(std::size_t bytes);
+
+// What the program asked of the nodes, in order: "open /dev/snd/midiC0D0
+// read non-blocking" (with " subdevice N" on a device with several), "params buffer 65536", "drop", "drain", "status", and
+// "unknown W 0x..." for requests the fake does not know.
+std::vector<std::string> requests();
+
+// Forgets the requests, closes the test's ends, unplugs every card.
+void reset();
+
+} // namespace fakesound
