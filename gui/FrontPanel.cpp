@@ -2,6 +2,7 @@
 
 #include "MainMenu.h"
 #include "OptionActions.h"
+#include "PanelLayout.h"
 #include "PanelPicture.xpm"
 #include "Pmc10.h"
 #include "PortState.h"
@@ -17,27 +18,10 @@
 
 namespace {
 
-// The key grid in picture coordinates: the caps are drawn inside these cells.
-constexpr int gridLeft = 48;
-constexpr int gridTop = 102;
-constexpr int columnWidth = 68;
-constexpr int rowHeight = 40;
-constexpr int gridColumns = 3;
-constexpr int gridRows = 5;
-
-// Where a key's cap lies in its cell, below the key's second name.
-constexpr int capLeft = 5;
-constexpr int capTop = 15;
-constexpr int capWidth = 57;
-constexpr int capHeight = 21;
 constexpr int capFontSize = 12;
 const Fl_Color litCapColour = fl_rgb_color(255, 176, 32);
 
-// The port mark covers the line of small print at the foot of the picture.
-constexpr int markLeft = 20;
-constexpr int markTop = 386;
-constexpr int markWidth = 260;
-constexpr int markHeight = 24;
+// A port that cannot be used is marked in red in the port strip.
 constexpr int markFontSize = 14;
 // While the port works its name stands there instead, in the colours of the
 // picture's own small print.
@@ -57,17 +41,17 @@ int areaId(int column, int row)
 // the margin left of and above the grid.
 int areaAt(int x, int y)
 {
-    return areaId((x - gridLeft) / columnWidth, (y - gridTop) / rowHeight);
+    return areaId((x - panelGrid.left) / panelGrid.columnWidth, (y - panelGrid.top) / panelGrid.rowHeight);
 }
 
 int cellLeft(int area)
 {
-    return gridLeft + area / 10 * columnWidth;
+    return panelGrid.left + area / 10 * panelGrid.columnWidth;
 }
 
 int cellTop(int area)
 {
-    return gridTop + area % 10 * rowHeight;
+    return panelGrid.top + area % 10 * panelGrid.rowHeight;
 }
 
 void reportPortStatus(const Pmc10& device)
@@ -90,17 +74,12 @@ FrontPanel::FrontPanel()
     buildMenu();
 }
 
-// The keys of the vocabulary are in the unit's order, row by row. A tooltip
-// gives the small label printed above the cap first, as the picture shows them.
 void FrontPanel::fillKeyAreas()
 {
-    for (int row = 0; row < gridRows; ++row) {
-        for (int column = 0; column < gridColumns; ++column) {
-            const vocabulary::Key& key = vocabulary::keys[gridColumns * row + column];
-            const int area = areaId(column, row);
-            keyAreas[area] = vocabulary::capWord(key);
-            tooltips[area] = key.otherWord ? std::string(key.word) + " / " + key.otherWord : key.word;
-        }
+    for (const PanelKey& key : panelKeys()) {
+        const int area = areaId(key.column, key.row);
+        keyAreas[area] = key.word;
+        tooltips[area] = key.tooltip;
     }
 }
 
@@ -130,7 +109,7 @@ int FrontPanel::handle(int event)
         return 0;
     const Point point = toPictureCoords(Fl::event_x(), Fl::event_y());
     const int area = areaAt(point.x, point.y);
-    Fl_Tooltip::enter_area(this, cellLeft(area), cellTop(area), columnWidth, rowHeight, tooltipAt(point.x, point.y));
+    Fl_Tooltip::enter_area(this, cellLeft(area), cellTop(area), panelGrid.columnWidth, panelGrid.rowHeight, tooltipAt(point.x, point.y));
     return 1;
 }
 
@@ -145,12 +124,12 @@ void FrontPanel::drawLitCap() const
 {
     if (litArea == noArea)
         return;
-    const int capX = x() + cellLeft(litArea) + capLeft;
-    const int capY = y() + cellTop(litArea) + capTop;
-    fl_draw_box(FL_ROUNDED_BOX, capX, capY, capWidth, capHeight, litCapColour);
+    const int capX = x() + cellLeft(litArea) + capInCell.left;
+    const int capY = y() + cellTop(litArea) + capInCell.top;
+    fl_draw_box(FL_ROUNDED_BOX, capX, capY, capInCell.width, capInCell.height, litCapColour);
     fl_color(FL_BLACK);
     fl_font(FL_HELVETICA_BOLD, capFontSize);
-    fl_draw(keyAreas.at(litArea).c_str(), capX, capY, capWidth, capHeight, FL_ALIGN_CENTER);
+    fl_draw(keyAreas.at(litArea).c_str(), capX, capY, capInCell.width, capInCell.height, FL_ALIGN_CENTER);
 }
 
 void FrontPanel::drawPortMark() const
@@ -160,10 +139,10 @@ void FrontPanel::drawPortMark() const
         drawPortName();
         return;
     }
-    fl_draw_box(FL_ROUNDED_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, FL_RED);
+    fl_draw_box(FL_ROUNDED_BOX, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_RED);
     fl_color(FL_WHITE);
     fl_font(FL_HELVETICA_BOLD, markFontSize);
-    fl_draw(mark, x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER);
+    fl_draw(mark, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_ALIGN_CENTER);
 }
 
 void FrontPanel::drawPortName() const
@@ -171,10 +150,10 @@ void FrontPanel::drawPortName() const
     const std::string name = Pmc10::instance()->portName();
     if (name.empty())
         return;
-    fl_draw_box(FL_FLAT_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, footColour);
+    fl_draw_box(FL_FLAT_BOX, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, footColour);
     fl_color(portNameColour);
     fl_font(FL_HELVETICA, portNameFontSize);
-    fl_draw(name.c_str(), x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+    fl_draw(name.c_str(), x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
 }
 
 const char* FrontPanel::portMark()
@@ -200,7 +179,8 @@ void FrontPanel::lightKey(std::int32_t code)
 void FrontPanel::damageCap(int area)
 {
     if (area != noArea)
-        damage(FL_DAMAGE_ALL, x() + cellLeft(area) + capLeft, y() + cellTop(area) + capTop, capWidth, capHeight);
+        damage(FL_DAMAGE_ALL, x() + cellLeft(area) + capInCell.left, y() + cellTop(area) + capInCell.top, capInCell.width,
+           capInCell.height);
 }
 
 std::string FrontPanel::litKey() const

@@ -82,18 +82,23 @@ void postChecked(PanelBackend& backend, CheckedWords checked, const PanelApi::Re
     respond(jsonReply(400, json.text()));
 }
 
-void writeRect(JsonWriter& json, const PanelRect& rect)
+void writeRectMembers(JsonWriter& json, const PanelRect& rect)
 {
-    json.beginObject()
-        .key("left")
+    json.key("left")
         .value(rect.left)
         .key("top")
         .value(rect.top)
         .key("width")
         .value(rect.width)
         .key("height")
-        .value(rect.height)
-        .endObject();
+        .value(rect.height);
+}
+
+void writeRect(JsonWriter& json, const PanelRect& rect)
+{
+    json.beginObject();
+    writeRectMembers(json, rect);
+    json.endObject();
 }
 
 struct ProcedureName {
@@ -219,25 +224,10 @@ void PanelApi::panel(const ApiRequest&, const Respond& respond)
         .endObject()
         .key("keys")
         .beginArray();
-    int index = 0;
-    for (const PanelKey& key : panelKeys) {
-        const int column = index % panelGrid.columns;
-        const int row = index / panelGrid.columns;
-        json.beginObject()
-            .key("word")
-            .value(key.word)
-            .key("label")
-            .value(key.label)
-            .key("left")
-            .value(panelGrid.left + column * panelGrid.columnWidth)
-            .key("top")
-            .value(panelGrid.top + row * panelGrid.rowHeight)
-            .key("width")
-            .value(panelGrid.columnWidth)
-            .key("height")
-            .value(panelGrid.rowHeight)
-            .endObject();
-        ++index;
+    for (const PanelKey& key : panelKeys()) {
+        json.beginObject().key("word").value(key.word).key("label").value(key.tooltip);
+        writeRectMembers(json, key.cell());
+        json.endObject();
     }
     json.endArray();
     writeRect(json.key("cap"), capInCell);
