@@ -1,7 +1,6 @@
 #include "WordCheck.h"
 
 #include "LineCheck.h"
-#include "Pmc10.h"
 #include "Script.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
@@ -10,7 +9,8 @@
 
 namespace {
 
-// The page has no console: a word that would ask its questions there cannot run.
+// The page has no console: the words that print there or ask their
+// questions there are keysend's alone.
 std::vector<std::string> problemsOnPage(const std::vector<std::string>& words)
 {
     std::string first = words.front();
@@ -19,6 +19,8 @@ std::vector<std::string> problemsOnPage(const std::vector<std::string>& words)
     if (special && special->readsInput)
         return {words.front() + " asks its questions on a console: use the pedal calibration of the page, "
                                 "or startcalibratepedal"};
+    if (special && !special->number)
+        return {words.front() + " prints on a console: run keysend " + words.front() + " there"};
     std::vector<std::string> messages;
     for (const LineProblem& problem : problemsWithLine(words, false))
         messages.push_back(problem.message);
@@ -27,8 +29,6 @@ std::vector<std::string> problemsOnPage(const std::vector<std::string>& words)
 
 CheckedWords checkLines(const std::vector<ScriptLine>& lines)
 {
-    // The word tables are filled when the device is built.
-    Pmc10::instance();
     CheckedWords checked;
     for (const ScriptLine& line : lines) {
         for (std::string& problem : problemsOnPage(line.words))
