@@ -83,15 +83,23 @@ WorkerState DeviceWorker::state() const
     return current;
 }
 
-// The observers are called with the lock released, so that one may post or
-// cancel from inside its call.
+// The observers are called with the state's lock released, so that one may
+// post or cancel from inside its call, and one call at a time: a state older
+// than one already told is skipped, since each state holds every change.
 void DeviceWorker::notify(std::unique_lock<std::mutex>& lock)
 {
     const WorkerState snapshot = current;
+    const unsigned long number = ++statesMade;
     const std::vector<WorkerObserver*> told = observers;
     lock.unlock();
-    for (WorkerObserver* observer : told)
-        observer->stateChanged(snapshot);
+    {
+        std::lock_guard<std::recursive_mutex> telling(tellingMutex);
+        if (number > statesTold) {
+            statesTold = number;
+            for (WorkerObserver* observer : told)
+                observer->stateChanged(snapshot);
+        }
+    }
     lock.lock();
 }
 

@@ -61,6 +61,9 @@ private:
     Pmc10& device;
     std::vector<WorkerObserver*> observers;
     mutable std::mutex mutex;
+    std::recursive_mutex tellingMutex;
+    unsigned long statesMade = 0; // guarded by mutex
+    unsigned long statesTold = 0; // guarded by tellingMutex
     std::condition_variable changed;
     std::deque<Job> jobs;
     WorkerState current;

@@ -16,11 +16,12 @@ struct WorkerState {
     PortState port;
 };
 
-// Told of every change of the worker's state. Called on the worker's thread,
-// or on the thread that posts or cancels, with a copy of the whole state: an
-// observer with a toolkit of its own hands it over to its own thread (e.g.
-// FLTK's Fl::awake, or an asio post) and returns at once, since a key's hold
-// is timed around the call.
+// Told of the changes of the worker's state, one call at a time and never an
+// older state after a newer one, with a copy of the whole state. The call
+// comes on the worker's thread or on the thread that posts: an observer with
+// a toolkit of its own hands the state over to its own thread (e.g. FLTK's
+// Fl::awake, or an asio post) and returns at once, since a key's hold is
+// timed around the call.
 class WorkerObserver {
 public:
     virtual ~WorkerObserver() = default;

@@ -1,11 +1,10 @@
 #include "InterruptGuard.h"
 
 #include "PortAccess.h"
+#include "TerminationSignals.h"
 
 #include <atomic>
 #include <csignal>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -14,11 +13,8 @@ static_assert(std::atomic<const char*>::is_always_lock_free);
 
 void writeNote()
 {
-    const char* note = interruptNote;
-    if (!note)
-        return;
-    // Nothing can be done about a failed write from here.
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, note, std::strlen(note));
+    if (const char* note = interruptNote)
+        writeToStandardError(note);
 }
 
 extern "C" void idleAndEnd(int signalNumber)
@@ -37,12 +33,7 @@ extern "C" void idleAndEnd(int signalNumber)
 
 void leavePortIdleOnInterrupt()
 {
-    struct sigaction action {};
-    action.sa_handler = idleAndEnd;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signalNumber, &action, nullptr);
+    onTerminationSignals(idleAndEnd);
 }
 
 void setInterruptNote(const char* note)

@@ -9,6 +9,7 @@
 #include "HardwarePort.h"
 #include "PortAccess.h"
 #include "PpdevPort.h"
+#include "ProgramName.h"
 #include "SystemCalls.h"
 
 #include <cerrno>
@@ -24,7 +25,7 @@ std::unique_ptr<Port> create()
 // The lines show the program's name as their holder.
 std::unique_ptr<Port> createGpioPort()
 {
-    return std::make_unique<GpioPort>(systemCalls(), program_invocation_short_name);
+    return std::make_unique<GpioPort>(systemCalls(), programShortName());
 }
 
 std::unique_ptr<Port> createFtdiPort()

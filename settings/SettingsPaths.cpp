@@ -1,38 +1,13 @@
 #include "SettingsPaths.h"
 
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
-
-namespace {
-
-std::string homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    const passwd* user = getpwuid(getuid());
-    return user && user->pw_dir ? user->pw_dir : "";
-}
-
-// The XDG base directory rules: only an absolute path counts.
-std::string configFolder()
-{
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome && configHome[0] == '/')
-        return configHome;
-    return homeFolder() + "/.config";
-}
-
-} // namespace
+#include "SettingsFolders.h"
 
 std::string userSettingsPath()
 {
-    return configFolder() + "/keysend/keysend.conf";
+    return userConfigFolder() + "/keysend/keysend.conf";
 }
 
 std::string systemSettingsPath()
 {
-    const char* testPath = secure_getenv(testSystemSettingsVariable);
-    return testPath && *testPath ? testPath : "/etc/keysend.conf";
+    return systemSettingsFile(testSystemSettingsVariable);
 }

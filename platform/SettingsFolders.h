@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Where settings live on this system: the folder of the user's settings of all
+// programs (on Linux $XDG_CONFIG_HOME, else ~/.config), and the system's
+// settings file of the programs, which a test may move with the variable
+// named (read only where the process is not privileged).
+std::string userConfigFolder();
+std::string systemSettingsFile(const char* testVariable);

@@ -1,0 +1,8 @@
+#include "ProgramName.h"
+
+#include <cerrno>
+
+const char* programShortName()
+{
+    return program_invocation_short_name;
+}
