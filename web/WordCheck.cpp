@@ -2,7 +2,7 @@
 
 #include "LineCheck.h"
 #include "Script.h"
-#include "SpecialWords.h"
+#include "SpecialWordRules.h"
 #include "TextHelpers.h"
 
 #include <sstream>
@@ -15,11 +15,11 @@ std::vector<std::string> problemsOnPage(const std::vector<std::string>& words)
 {
     std::string first = words.front();
     toUpperCase(first);
-    const SpecialWord* special = findSpecialWord(first);
+    const SpecialWordRule* special = findSpecialWordRule(first);
     if (special && special->readsInput)
         return {words.front() + " asks its questions on a console: use the pedal calibration of the page, "
                                 "or startcalibratepedal"};
-    if (special && !special->number)
+    if (special && !special->pressesKeys)
         return {words.front() + " prints on a console: run keysend " + words.front() + " there"};
     std::vector<std::string> messages;
     for (const LineProblem& problem : problemsWithLine(words, false))

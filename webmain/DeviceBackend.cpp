@@ -3,6 +3,7 @@
 #include "PortAccess.h"
 #include "PortSetting.h"
 #include "Pmc10.h"
+#include "SpecialWordRules.h"
 #include "TextHelpers.h"
 #include "Vocabulary.h"
 
@@ -34,7 +35,7 @@ void runLine(Pmc10& device, std::vector<std::string> words)
         return;
     }
     // The page has no place for rd's printed way back: it walks back as r.
-    const bool record = first == "R" || first == "RD";
+    const bool record = isRecordWord(first);
     if (record)
         words.erase(words.begin());
     for (const std::string& word : words)
