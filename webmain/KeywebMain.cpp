@@ -63,13 +63,6 @@ std::optional<std::string> takeListenOption(std::vector<std::string>& arguments,
     return value;
 }
 
-int usageError(const std::string& programName, const std::string& problem)
-{
-    std::cerr << programName << ": " << problem << "\n"
-              << "Try '" << programName << " --help' for more information." << std::endl;
-    return exitUsage;
-}
-
 void reportPortStatus(const std::string& programName, const Pmc10& device)
 {
     if (device.isPortReady()) {
@@ -98,20 +91,18 @@ int runKeyweb(int argc, char* argv[])
 {
     const std::string programName = programBaseName(argc > 0 && argv[0] ? argv[0] : "keyweb");
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::string listenProblem;
+    std::string listenProblem; // or any other problem of the command line
     const std::optional<std::string> listenText = takeListenOption(arguments, listenProblem);
     ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), false);
     ServerSettings settings;
     if (options.action == ProgramOptions::Action::Run) {
-        if (!listenProblem.empty())
-            return usageError(programName, listenProblem);
-        if (!options.words.empty())
-            return usageError(programName,
-                              "unexpected argument '" + options.words.front() + "': " + programName + " takes no words");
-        if (listenText) {
-            const std::string problem = parseListenAddress(*listenText, settings.listen);
-            if (!problem.empty())
-                return usageError(programName, problem);
+        if (listenProblem.empty() && !options.words.empty())
+            listenProblem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
+        if (listenProblem.empty() && listenText)
+            listenProblem = parseListenAddress(*listenText, settings.listen);
+        if (!listenProblem.empty()) {
+            options.action = ProgramOptions::Action::UsageError;
+            options.problem = listenProblem;
         }
     }
     // A bad port in a settings file shows on the page, where another can be chosen.
