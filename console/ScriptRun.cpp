@@ -8,11 +8,13 @@
 #include "Pmc10.h"
 #include "Request.h"
 #include "Script.h"
+#include "SettingsFile.h"
+#include "UserText.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -26,17 +28,29 @@ std::string placeOf(const std::string& scriptName, const ScriptLine& line)
     return scriptName + ":" + std::to_string(line.number) + ": ";
 }
 
-// Reports every problem of every line; true when there were none.
+// Reports the problems of every line, as many as are listed for one file;
+// true when there were none.
 bool checkScript(const std::string& scriptName, const std::vector<ScriptLine>& lines, bool inputHoldsScript)
 {
-    bool clean = true;
+    std::vector<std::string> problems;
     for (const ScriptLine& line : lines) {
-        for (const LineProblem& problem : problemsWithLine(line.words, inputHoldsScript)) {
-            std::cerr << placeOf(scriptName, line) << problem.message << std::endl;
-            clean = false;
-        }
+        for (const LineProblem& problem : problemsWithLine(line.words, inputHoldsScript))
+            problems.push_back(placeOf(scriptName, line) + problem.message);
     }
-    return clean;
+    for (const std::string& problem : listedProblems(problems, scriptName))
+        std::cerr << problem << std::endl;
+    return problems.empty();
+}
+
+// The whole script as read from path, or standard input for "-"; errno when
+// it cannot be read.
+bool readScriptContents(const std::string& path, std::string& contents, int& error)
+{
+    if (path != standardInputPath)
+        return readWholeFile(path, contents, error);
+    contents.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    error = std::cin.bad() ? EIO : 0;
+    return !std::cin.bad();
 }
 
 // The line a signal handler or a lost port leaves behind: where the run stopped.
@@ -101,16 +115,19 @@ int runScript(const std::string& programName, const std::string& path, bool verb
     const CommandLine process(programName, {});
     const bool fromInput = path == standardInputPath;
     const std::string scriptName = fromInput ? standardInputName : path;
-    std::ifstream file;
-    if (!fromInput)
-        file.open(path);
-    std::istream& text = fromInput ? std::cin : file;
-    const std::vector<ScriptLine> lines = text ? readScript(text) : std::vector<ScriptLine>();
-    if (!text.eof()) {
-        std::cerr << commandName(process) << ": cannot read " << scriptName << ": " << std::strerror(errno)
+    std::string contents;
+    int error = 0;
+    if (!readScriptContents(path, contents, error)) {
+        std::cerr << commandName(process) << ": cannot read " << scriptName << ": " << std::strerror(error)
                   << std::endl;
         return exitUsage;
     }
+    const std::optional<std::string> text = userText(contents);
+    if (!text) {
+        std::cerr << commandName(process) << ": " << scriptName << ": " << notTextProblem << std::endl;
+        return exitUsage;
+    }
+    const std::vector<ScriptLine> lines = readScript(*text);
 
     if (!checkScript(scriptName, lines, fromInput))
         return exitUsage;

@@ -1,5 +1,6 @@
 #include "FrontPanel.h"
 
+#include "FittedText.h"
 #include "MainMenu.h"
 #include "OptionActions.h"
 #include "PanelLayout.h"
@@ -28,6 +29,7 @@ constexpr int markFontSize = 14;
 const Fl_Color footColour = fl_rgb_color(0x26, 0x28, 0x2d);
 const Fl_Color portNameColour = fl_rgb_color(0xa0, 0xa5, 0xad);
 constexpr int portNameFontSize = 12;
+constexpr int portNamePadding = 6;
 
 // Wider than the window, which clips it: the menu bar needs no resizing.
 constexpr int menuBarWidth = 640;
@@ -108,6 +110,13 @@ int FrontPanel::handle(int event)
     if (event != FL_ENTER && event != FL_MOVE)
         return 0;
     const Point point = toPictureCoords(Fl::event_x(), Fl::event_y());
+    if (isOnFoot(point)) {
+        // The foot may show the name shortened.
+        footTooltip = portMark() ? std::string() : Pmc10::instance()->portName();
+        Fl_Tooltip::enter_area(this, portStrip.left, portStrip.top, portStrip.width, portStrip.height,
+                               footTooltip.empty() ? nullptr : footTooltip.c_str());
+        return 1;
+    }
     const int area = areaAt(point.x, point.y);
     Fl_Tooltip::enter_area(this, cellLeft(area), cellTop(area), panelGrid.columnWidth, panelGrid.rowHeight, tooltipAt(point.x, point.y));
     return 1;
@@ -153,7 +162,15 @@ void FrontPanel::drawPortName() const
     fl_draw_box(FL_FLAT_BOX, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, footColour);
     fl_color(portNameColour);
     fl_font(FL_HELVETICA, portNameFontSize);
-    fl_draw(name.c_str(), x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+    const std::string shown = fittedText(name, portStrip.width - 2 * portNamePadding,
+                                         [](const std::string& text) { return fl_width(text.c_str()); });
+    fl_draw(shown.c_str(), x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+}
+
+bool FrontPanel::isOnFoot(const Point& point)
+{
+    return point.x >= portStrip.left && point.x < portStrip.left + portStrip.width && point.y >= portStrip.top
+        && point.y < portStrip.top + portStrip.height;
 }
 
 const char* FrontPanel::portMark()

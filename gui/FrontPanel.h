@@ -14,7 +14,8 @@ constexpr int menuHeight = 30;
 // The picture of the programmer unit's face, under the menu bar. A press and
 // a release on the same key of the picture press that key on the PMC10. The
 // key the device holds is drawn lit, and a port that cannot be used is marked;
-// one that works is named at the foot.
+// one that works is named at the foot, its start when the name is long, and
+// whole in the foot's tooltip.
 class FrontPanel : public Fl_Box {
 public:
     struct Point {
@@ -65,6 +66,7 @@ private:
     void drawLitCap() const;
     void drawPortMark() const;
     void drawPortName() const;
+    static bool isOnFoot(const Point& point);
 
     std::map<int, std::string> keyAreas; // area id (10 * column + row) -> key word
     std::map<int, std::string> tooltips; // area id -> the key's words
@@ -72,4 +74,5 @@ private:
     static constexpr int noArea = -1;
     std::string pressedKey;              // key under the last press, "" for none
     std::unique_ptr<Fl_Pixmap> picture;
+    std::string footTooltip;             // the port's whole name while the pointer is on the foot
 };

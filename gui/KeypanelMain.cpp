@@ -17,7 +17,18 @@ void printHelp(const std::string& programName)
                  "  Opens a window with the key panel of the Digitech PMC10: a click on a key\n"
                  "  presses it on the PMC10 through the parallel port. Takes no words.\n";
     printOptionsHelp(programName, false);
-    std::cout << "  Exit status: 0 when the window is closed, 2 usage error." << std::endl;
+    std::cout << "  Exit status: 0 when the window is closed, 1 without a graphical session or\n"
+                 "  when --save-port could not open the port, 2 usage error." << std::endl;
+}
+
+bool hasGraphicalSession()
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -35,6 +46,12 @@ int runKeypanel(int argc, char* argv[])
     if (const std::optional<int> status =
             runOptions(options, programName, printHelp, SettingsPortProblem::leavesNoPort))
         return *status;
+    // Said before the port is opened, which the window's first widgets do.
+    if (!hasGraphicalSession()) {
+        std::cerr << programName << ": needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set); "
+                                    "keysend works without one" << std::endl;
+        return exitNoDisplay;
+    }
     PanelApp app;
     return app.run();
 }

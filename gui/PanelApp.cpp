@@ -15,9 +15,12 @@
 namespace {
 
 // The close box hides the window and the port dialog that belongs to it,
-// unless a walk is under way. A calibration window stays.
+// unless a walk is under way. A calibration window stays. Escape, which the
+// toolkit sends here too, closes menus and dialogs but never the main window.
 void mainWindow_cb(Fl_Widget* window, void* portDialog)
 {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
     if (endWalkAndClose())
         return;
     window->hide();

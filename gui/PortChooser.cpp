@@ -1,6 +1,7 @@
 #include "PortChooser.h"
 
 #include "ActionQueue.h"
+#include "OptionActions.h"
 #include "PortAccess.h"
 #include "PortSetting.h"
 #include "SettingsFile.h"
@@ -13,15 +14,20 @@
 namespace {
 
 constexpr int dialogWidth = 440;
-constexpr int dialogHeight = 300;
+constexpr int dialogHeight = 320;
 constexpr int margin = 10;
 constexpr int titleHeight = 20;
 constexpr int listHeight = 110;
 constexpr int labelWidth = 80;
 constexpr int inputHeight = 25;
+constexpr int inputTop = margin + titleHeight + listHeight + margin;
+// The forms a port name takes, in small print under the field, wider than it.
+constexpr int formsLeft = 60;
+constexpr int formsHeight = 20;
+constexpr int formsTextSize = 11;
+constexpr int messageTop = inputTop + inputHeight + formsHeight + margin / 2;
 constexpr int buttonWidth = 110;
 constexpr int buttonHeight = 28;
-constexpr int messageTop = margin + titleHeight + listHeight + 2 * margin + inputHeight;
 constexpr int buttonTop = dialogHeight - margin - buttonHeight;
 // Below the port dialog, which lies beside the main window too.
 constexpr int gapToMainWindow = 20;
@@ -34,15 +40,20 @@ PortChooser::PortChooser()
 {
     auto* title = new Fl_Box(margin, margin, dialogWidth - 2 * margin, titleHeight, "Ports found on this machine:");
     ports = new Fl_Hold_Browser(margin, margin + titleHeight, dialogWidth - 2 * margin, listHeight);
-    portName = new Fl_Input(margin + labelWidth, margin + titleHeight + listHeight + margin,
-                            dialogWidth - 2 * margin - labelWidth, inputHeight, "Port name:");
-    message = new Fl_Box(margin, messageTop, dialogWidth - 2 * margin, buttonTop - messageTop - margin);
+    portName = new Fl_Input(margin + labelWidth, inputTop, dialogWidth - 2 * margin - labelWidth, inputHeight,
+                            "Port name:");
+    forms = new Fl_Output(formsLeft, inputTop + inputHeight, dialogWidth - margin - formsLeft, formsHeight, "one of:");
+    message = new WrappedMessage(margin, messageTop, dialogWidth - 2 * margin, buttonTop - messageTop - margin);
     cancelButton = new Fl_Button(dialogWidth - 2 * (margin + buttonWidth), buttonTop, buttonWidth, buttonHeight,
                                  "Cancel");
     okButton = new Fl_Return_Button(dialogWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight, "OK");
     end();
-    for (Fl_Box* box : {title, message})
-        box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    title->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    forms->value(portForms().c_str());
+    forms->box(FL_FLAT_BOX);
+    forms->color(FL_BACKGROUND_COLOR);
+    forms->textsize(formsTextSize);
+    forms->labelsize(formsTextSize);
     // A listing line is text, never a format.
     ports->format_char(0);
     set_non_modal();
@@ -62,6 +73,7 @@ void PortChooser::listPortsFound()
 {
     std::string whereToLook;
     found = listPorts(whereToLook);
+    cancelButton->label("Cancel");
     ports->clear();
     for (const FoundPort& port : found)
         ports->add(listingLine(port).c_str());
@@ -85,11 +97,16 @@ void PortChooser::okClicked()
         return;
     }
     actionQueue().run([this, spec] {
-        const std::string problem = useAndSave(spec);
-        if (problem.empty())
-            hide();
-        else
+        std::string savedIn;
+        const std::string problem = useAndSave(spec, savedIn);
+        if (!problem.empty()) {
             showMessage(problem);
+            return;
+        }
+        // Stays open, so that the user reads where the port went.
+        showMessage("In use now, and saved in " + savedIn
+                    + (portIsSimulated() ? std::string(": ") + simulatedSaveNote : std::string()) + ".");
+        cancelButton->label("Close");
     });
 }
 
@@ -100,11 +117,11 @@ void PortChooser::cancelClicked()
 
 void PortChooser::showMessage(const std::string& text)
 {
-    message->copy_label(text.c_str());
+    message->showText(text);
     redraw();
 }
 
-std::string PortChooser::useAndSave(const std::string& spec)
+std::string PortChooser::useAndSave(const std::string& spec, std::string& savedIn)
 {
     const PortUseAndSave outcome = useAndSavePort(spec, [&spec] { return portStatus().switchTo(spec); });
     switch (outcome.step) {
@@ -116,6 +133,7 @@ std::string PortChooser::useAndSave(const std::string& spec)
     case PortUseAndSave::Step::saved:
         break;
     }
+    savedIn = outcome.path;
     return {};
 }
 

@@ -2,20 +2,23 @@
 
 #include "CallbackHolder.h"
 #include "FoundPort.h"
+#include "WrappedMessage.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
 #include <string>
 #include <vector>
 
-// Lets the user pick one of the ports found, or type any port name. OK opens
-// the port and, once it works, saves it in the user's settings file; a port
-// that does not open is not saved, and the dialog says why.
+// Lets the user pick one of the ports found, or type any port name in one of
+// the forms shown beside the field. OK opens the port and, once it works,
+// saves it in the user's settings file and says where; a port that does not
+// open is not saved, and the dialog says why.
 class PortChooser : public Fl_Window {
 public:
     PortChooser();
@@ -23,8 +26,9 @@ public:
     // Lists the ports found now and shows the dialog beside the main window.
     void open(const Fl_Window& mainWindow);
 
-    // Opens the port named and saves it; empty when done, else what went wrong.
-    static std::string useAndSave(const std::string& spec);
+    // Opens the port named and saves it; empty when done, else what went
+    // wrong. savedIn is the settings file it was saved in.
+    static std::string useAndSave(const std::string& spec, std::string& savedIn);
 
 private:
     void listPortsFound();
@@ -36,7 +40,8 @@ private:
     std::vector<FoundPort> found; // in the order of the list's lines
     Fl_Hold_Browser* ports;
     Fl_Input* portName;
-    Fl_Box* message;
+    Fl_Output* forms;
+    WrappedMessage* message;
     Fl_Return_Button* okButton;
     Fl_Button* cancelButton;
     CallbackHolder callbacks;

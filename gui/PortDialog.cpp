@@ -17,8 +17,7 @@ constexpr int gapToMainWindow = 20;
 PortDialog::PortDialog(const Fl_Window& mainWindow)
     : Fl_Window(dialogWidth, dialogHeight, "Fennowick: port")
     , mainWindow(mainWindow)
-    , message(new Fl_Multiline_Output(margin, margin, dialogWidth - 2 * margin,
-                                      dialogHeight - 3 * margin - buttonHeight))
+    , message(new WrappedMessage(margin, margin, dialogWidth - 2 * margin, dialogHeight - 3 * margin - buttonHeight))
     , chooseButton(new Fl_Button(dialogWidth - 3 * (margin + buttonWidth), dialogHeight - margin - buttonHeight,
                                  buttonWidth, buttonHeight, "&Choose Port…"))
     , reopenButton(new Fl_Button(dialogWidth - 2 * (margin + buttonWidth), dialogHeight - margin - buttonHeight,
@@ -26,9 +25,6 @@ PortDialog::PortDialog(const Fl_Window& mainWindow)
     , closeButton(new Fl_Return_Button(dialogWidth - margin - buttonWidth, dialogHeight - margin - buttonHeight,
                                        buttonWidth, buttonHeight, "Close"))
 {
-    message->wrap(1);
-    message->box(FL_FLAT_BOX);
-    message->color(FL_BACKGROUND_COLOR);
     end();
     set_non_modal();
     callbacks.bind(this, &PortDialog::chooseClicked, chooseButton);
@@ -38,7 +34,7 @@ PortDialog::PortDialog(const Fl_Window& mainWindow)
 
 void PortDialog::showProblem(const std::string& newText)
 {
-    message->value(newText.c_str());
+    message->showText(newText);
     position(mainWindow.x() + mainWindow.w() + gapToMainWindow, mainWindow.y());
     show();
 }

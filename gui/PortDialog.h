@@ -2,9 +2,9 @@
 
 #include "CallbackHolder.h"
 #include "PortStatus.h"
+#include "WrappedMessage.h"
 
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
@@ -24,7 +24,7 @@ private:
     void closeClicked();
 
     const Fl_Window& mainWindow;
-    Fl_Multiline_Output* message;
+    WrappedMessage* message;
     Fl_Button* chooseButton;
     Fl_Button* reopenButton;
     Fl_Return_Button* closeButton;

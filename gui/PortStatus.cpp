@@ -94,13 +94,23 @@ void PortStatus::reopen()
 
 std::string PortStatus::switchTo(const std::string& spec)
 {
+    Pmc10& device = *Pmc10::instance();
+    const bool wasWorking = !isPortDown(device);
+    const std::string specInUse = chosenPort();
+    const std::string nameInUse = device.portName();
     const std::string problem = choosePort(spec);
     if (!problem.empty())
         return problem;
-    Pmc10& device = *Pmc10::instance();
     if (reopened(device))
         return {};
-    return programName + ": " + device.portFailureReason();
+    const std::string failure = programName + ": " + device.portFailureReason();
+    // The port that worked goes on working: a click must not find no port.
+    if (!wasWorking)
+        return failure;
+    choosePort(specInUse);
+    if (!reopened(device))
+        return failure + "\nThe old port did not open again either: " + nameInUse + ".";
+    return failure + "\nThe old port stays in use: " + nameInUse + ".";
 }
 
 PortStatus& portStatus()

@@ -36,7 +36,8 @@ public:
     void reopen();
     // The user chose another port: it is opened in place of the one in use.
     // Returns what is wrong with spec or why it did not open (also on
-    // standard error), empty when it works.
+    // standard error), empty when it works. When it does not open, a port
+    // that worked is opened again and stays in use.
     std::string switchTo(const std::string& spec);
 
 private:

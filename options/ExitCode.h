@@ -4,6 +4,8 @@
 enum ExitCode {
     exitDone = 0,
     exitNoPort = 1,
+    // keypanel without a graphical session.
+    exitNoDisplay = 1,
     // Standard input ended before the calibration's answer: the PMC10 waits
     // on the calibration page.
     exitUnanswered = 1,

@@ -35,9 +35,15 @@ std::string unlistedChoice(const PortChoice& choice)
 }
 
 // Lists without opening or claiming anything, and marks the port a run would
-// use. Finding nothing is not an error.
-void printPorts(const PortChoice& choice)
+// use. Finding nothing is not an error; a port named that is not well formed
+// is, as it would be for the run.
+int printPorts(const PortChoice& choice, const std::string& programName)
 {
+    const std::string problem = choosePort(choice.spec);
+    if (!problem.empty()) {
+        reportUsageError(programName, choice.source + ": " + problem);
+        return exitUsage;
+    }
     std::string whereToLook;
     bool marked = false;
     for (const FoundPort& port : listPorts(whereToLook)) {
@@ -49,6 +55,7 @@ void printPorts(const PortChoice& choice)
         std::cout << unlistedChoice(choice) << std::endl;
     if (!whereToLook.empty())
         std::cerr << whereToLook << std::endl;
+    return exitDone;
 }
 
 // Proves the port by opening it and leaving its lines idle, then saves it in
@@ -83,7 +90,8 @@ int savePort(const std::string& spec, const std::string& programName)
     }
     std::cout << "saved port " << spec << " in " << outcome.path << std::endl;
     if (portIsSimulated())
-        std::cout << programName << " itself uses the simulated port in its place" << std::endl;
+        std::cout << simulatedSaveNote << "; " << programName << " itself uses the simulated port in its place"
+                  << std::endl;
     return exitDone;
 }
 
@@ -141,8 +149,7 @@ std::optional<int> runOptions(const ProgramOptions& options, const std::string& 
         std::cout << programName << ' ' << projectVersion << std::endl;
         return exitDone;
     case ProgramOptions::Action::ListPorts:
-        printPorts(findPortChoice(options, programName));
-        return exitDone;
+        return printPorts(findPortChoice(options, programName), programName);
     case ProgramOptions::Action::SavePort:
         return savePort(options.portSpec, programName);
     case ProgramOptions::Action::Run:

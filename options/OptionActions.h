@@ -16,6 +16,10 @@ constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.
 // without the folders.
 std::string programBaseName(const std::string& path);
 
+// What the simulated programs say of a port they saved: opening the simulated
+// port proved nothing about it.
+constexpr const char* simulatedSaveNote = "saved without a check (the simulated programs open no port)";
+
 // Carries out what the options ask for before a program's own work: --help,
 // --version, --list-ports, --save-port, usage errors, and choosing the port.
 // Returns the exit status when the program is done, or nothing when it goes on

@@ -22,6 +22,11 @@ std::string choosePort(const std::string& spec)
     return session().selection().choose(spec);
 }
 
+std::string chosenPort()
+{
+    return session().selection().spec();
+}
+
 void refusePort(const std::string& reason)
 {
     session().selection().refuse(reason);

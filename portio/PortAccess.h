@@ -19,6 +19,9 @@ constexpr std::uint16_t dataRegisterAddress = 0x378;
 // that are understood included), empty when it is fine. Touches no port.
 std::string choosePort(const std::string& spec);
 
+// The port chosen last, as choosePort took it; empty for the automatic choice.
+std::string chosenPort();
+
 // Until the next choosePort, no port opens: InitializeWinIo fails and
 // portAccessFailure() gives reason. For a port named in a settings file that
 // is not a port, which keypanel shows in its window instead of ending.

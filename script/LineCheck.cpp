@@ -3,6 +3,7 @@
 #include "Script.h"
 #include "SpecialWordRules.h"
 #include "TextHelpers.h"
+#include "UserText.h"
 #include "Vocabulary.h"
 
 #include <algorithm>
@@ -19,6 +20,15 @@ std::string upperCase(std::string word)
     return word;
 }
 
+// The words from first to last as messages show them, each quoted whole or shortened.
+std::string quotedWords(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last)
+{
+    std::vector<std::string> quoted;
+    for (auto word = first; word != last; ++word)
+        quoted.push_back(quotedWord(*word));
+    return joinWords(quoted.begin(), quoted.end());
+}
+
 bool isPlainNumber(const std::string& text)
 {
     return !text.empty()
@@ -31,7 +41,7 @@ bool isPlainNumber(const std::string& text)
 std::optional<LineProblem> problemWithNumber(const std::string& word, const NumberArgument& argument,
                                              const std::string& text)
 {
-    const std::string message = word + " needs " + argument.meaning + ", not " + text;
+    const std::string message = word + " needs " + argument.meaning + ", not " + quotedWord(text);
     const std::int32_t value = isPlainNumber(text) ? stringToInt(text) : 0;
     const bool isZero = isPlainNumber(text) && text.find_first_not_of('0') == std::string::npos;
     if (value == 0 && !isZero)
@@ -60,7 +70,7 @@ std::vector<LineProblem> problemsWithSpecialLine(const SpecialWordRule& special,
     if (words.size() > wordsTaken)
         problems.push_back({Kind::extraWords, "",
                             joinWords(words.begin(), words.begin() + wordsTaken) + " takes no more words: "
-                                + joinWords(words.begin() + wordsTaken, words.end())});
+                                + quotedWords(words.begin() + wordsTaken, words.end())});
     return problems;
 }
 
@@ -78,7 +88,7 @@ std::vector<LineProblem> problemsWithLine(const std::vector<std::string>& words,
         if (isRecordWord(word) || findSpecialWordRule(word))
             problems.push_back({Kind::misplacedWord, words[i], words[i] + " must be the first word of its line"});
         else if (!vocabulary::knowsWord(word))
-            problems.push_back({Kind::unknownWord, words[i], "unknown command: <" + word + ">"});
+            problems.push_back({Kind::unknownWord, words[i], "unknown command: <" + quotedWord(word) + ">"});
     }
     return problems;
 }

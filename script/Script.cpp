@@ -1,14 +1,17 @@
 #include "Script.h"
 
+#include "UserText.h"
+
 #include <sstream>
 #include <utility>
 
-std::vector<ScriptLine> readScript(std::istream& text)
+std::vector<ScriptLine> readScript(const std::string& text)
 {
     std::vector<ScriptLine> lines;
+    std::istringstream input(text);
     std::string line;
-    for (int number = 1; std::getline(text, line); ++number) {
-        std::istringstream words(line.substr(0, line.find('#')));
+    for (int number = 1; std::getline(input, line); ++number) {
+        std::istringstream words(withoutComment(line));
         ScriptLine scriptLine{number, {}};
         for (std::string word; words >> word;)
             scriptLine.words.push_back(word);

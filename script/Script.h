@@ -1,6 +1,5 @@
 #pragma once
 
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -10,10 +9,11 @@ struct ScriptLine {
     std::vector<std::string> words;
 };
 
-// The lines of a script that hold words, split at white space. A "#" starts
-// a comment to the end of its line, so that a "#!" line makes the script
-// executable; lines left without words are not kept.
-std::vector<ScriptLine> readScript(std::istream& text);
+// The lines of a script's text that hold words, split at white space.
+// Comments are left out as in every file a user writes (see withoutComment),
+// so that a "#!" line makes the script executable; lines left without words
+// are not kept.
+std::vector<ScriptLine> readScript(const std::string& text);
 
 // The words joined by single blanks, as a line shows in messages.
 std::string joinWords(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last);

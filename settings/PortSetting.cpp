@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "SettingsFile.h"
 #include "SettingsPaths.h"
+#include "UserText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,9 +27,11 @@ std::string systemError(const std::string& what, const std::string& path, int er
 
 std::string withPortSetting(const std::string& text, const std::string& spec)
 {
-    std::string result;
+    // The mark the editor put first stays first.
+    std::string result = startsWithByteOrderMark(text) ? byteOrderMark : "";
+    const std::size_t markSize = result.size();
     bool replaced = false;
-    std::istringstream lines(text);
+    std::istringstream lines(text.substr(markSize));
     std::string line;
     while (std::getline(lines, line)) {
         const std::optional<SettingLine> setting = splitSettingLine(line);
@@ -40,7 +43,7 @@ std::string withPortSetting(const std::string& text, const std::string& spec)
         replaced = replaced || isPortLine;
     }
     if (!replaced)
-        result += (result.empty() ? newFileHeader : std::string()) + portLine(spec);
+        result += (result.size() == markSize ? newFileHeader : std::string()) + portLine(spec);
     return result;
 }
 
@@ -49,6 +52,9 @@ std::string unsavablePortProblem(const std::string& spec)
     // A line break would make a second line of the file.
     if (spec.find_first_of("\r\n") != std::string::npos)
         return "a port name with a line break cannot be saved";
+    // The file would read it back cut at the comment.
+    if (withoutComment(spec) != spec)
+        return "a port name with a blank before a \"#\" cannot be saved: the \"#\" would begin a comment";
     return {};
 }
 
@@ -67,6 +73,9 @@ std::string savePortSetting(const std::string& path, const std::string& spec)
     int error = 0;
     if (!readWholeFile(path, text, error) && error != ENOENT)
         return systemError("read", path, error) + "; nothing was saved";
+    if (!userText(text))
+        return path + ": " + notTextProblem + "; nothing was saved";
+
     return writeFileAtomically(path, withPortSetting(text, spec));
 }
 

@@ -1,9 +1,12 @@
 #include "SettingsFile.h"
 
+#include "UserText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -44,8 +47,8 @@ bool readWholeFile(const std::string& path, std::string& text, int& error)
 
 std::optional<SettingLine> splitSettingLine(const std::string& line)
 {
-    const std::string text = trimmed(line);
-    if (text.empty() || text[0] == '#')
+    const std::string text = trimmed(withoutComment(line));
+    if (text.empty())
         return std::nullopt;
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos)
@@ -53,10 +56,13 @@ std::optional<SettingLine> splitSettingLine(const std::string& line)
     return SettingLine{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
 }
 
-Settings parseSettings(const std::string& text, const std::string& path)
+Settings parseSettings(const std::string& contents, const std::string& path)
 {
+    const std::optional<std::string> text = userText(contents);
+    if (!text)
+        return {std::nullopt, {path + ": " + notTextProblem + "; it is ignored"}};
     Settings settings;
-    std::istringstream lines(text);
+    std::istringstream lines(*text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         const std::optional<SettingLine> setting = splitSettingLine(line);
@@ -66,12 +72,13 @@ Settings parseSettings(const std::string& text, const std::string& path)
         if (!setting->value)
             settings.warnings.push_back(place + ": not a setting of the form key = value; it is ignored");
         else if (setting->key != portKey)
-            settings.warnings.push_back(place + ": unknown setting \"" + setting->key + "\"; it is ignored");
+            settings.warnings.push_back(place + ": unknown setting \"" + quotedWord(setting->key) + "\"; it is ignored");
         else if (setting->value->empty())
             settings.warnings.push_back(place + ": \"" + setting->key + "\" has no value; it is ignored");
         else
             settings.port = SettingValue{*setting->value, place};
     }
+    settings.warnings = listedProblems(std::move(settings.warnings), path);
     return settings;
 }
 

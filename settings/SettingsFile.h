@@ -11,7 +11,8 @@ struct SettingValue {
 };
 
 // What a settings file says: lines of "key = value", blank lines and "#"
-// comments. The one key is "port"; a later line overrides an earlier one.
+// comments (see withoutComment). The one key is "port"; a later line
+// overrides an earlier one.
 struct Settings {
     std::optional<SettingValue> port;
     // Lines that were not understood, and a file that could not be read,
@@ -32,8 +33,9 @@ bool readWholeFile(const std::string& path, std::string& text, int& error);
 // Reads the file at path; a file that is not there says nothing.
 Settings readSettings(const std::string& path);
 
-// The same for text already read; path only names it in places and warnings.
-Settings parseSettings(const std::string& text, const std::string& path);
+// The same for the contents already read; path only names it in places and
+// warnings. A file that is not text gives one warning and no settings.
+Settings parseSettings(const std::string& contents, const std::string& path);
 
 // The key of a "key = value" line, or nothing for a blank line or a comment.
 // A line without "=" gives its whole trimmed text as key and no value.

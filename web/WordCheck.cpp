@@ -4,8 +4,9 @@
 #include "Script.h"
 #include "SpecialWordRules.h"
 #include "TextHelpers.h"
+#include "UserText.h"
 
-#include <sstream>
+#include <optional>
 
 namespace {
 
@@ -51,8 +52,10 @@ CheckedWords checkWords(const std::vector<std::string>& words)
     return checkLines({ScriptLine{1, words}});
 }
 
-CheckedWords checkScript(const std::string& text)
+CheckedWords checkScript(const std::string& contents)
 {
-    std::istringstream stream(text);
-    return checkLines(readScript(stream));
+    const std::optional<std::string> text = userText(contents);
+    if (!text)
+        return {{}, {{1, notTextProblem}}};
+    return checkLines(readScript(*text));
 }

@@ -15,10 +15,10 @@ bool meansNoSuchPort(int error);
 // Why the ppdev device could not be used and what to do about it.
 std::string describePpdevFailure(const std::string& device, const PpdevFailure& ppdev);
 
-// Why direct I/O at port was refused.
-std::string describeDirectIoFailure(std::uint16_t port, int error);
+// Why direct I/O at port was refused; processorHasIoPorts as the system calls say.
+std::string describeDirectIoFailure(std::uint16_t port, int error, bool processorHasIoPorts);
 
 // One line for the user: why the ppdev device could not be used, what to do
 // about it, and that direct I/O at port failed as well.
 std::string describeAccessFailure(const std::string& device, const PpdevFailure& ppdev,
-                                  std::uint16_t port, int directIoError);
+                                  std::uint16_t port, int directIoError, bool processorHasIoPorts);

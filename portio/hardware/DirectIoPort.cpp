@@ -41,7 +41,7 @@ bool DirectIoPort::open(const std::string& spec)
     address_ = addressOf(spec).value_or(0);
     failure_.clear();
     if (const std::optional<int> error = session_.enable(address_)) {
-        failure_ = describeDirectIoFailure(address_, *error);
+        failure_ = describeDirectIoFailure(address_, *error, session_.processorHasIoPorts());
         return false;
     }
     return true;

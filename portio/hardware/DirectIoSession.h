@@ -23,6 +23,9 @@ public:
 
     void disable();
     bool isEnabled() const;
+    // Which of the two an ENOSYS from enable means: a system that forbids
+    // direct I/O, or a processor without I/O ports.
+    bool processorHasIoPorts() const { return system_.processorHasIoPorts(); }
 
 private:
     static constexpr std::uint32_t kNone = 0x10000; // above every I/O port

@@ -32,7 +32,8 @@ bool HardwarePort::open(const std::string&)
     const std::optional<int> directIoError = directIo_.enable(dataRegister_);
     if (!directIoError)
         return true;
-    failure_ = describeAccessFailure(device_, *ppdevFailure, dataRegister_, *directIoError);
+    failure_ = describeAccessFailure(device_, *ppdevFailure, dataRegister_, *directIoError,
+                                    directIo_.processorHasIoPorts());
     if (meansNoSuchPort(ppdevFailure->error)) {
         const std::string advice = otherPorts_(system_);
         if (!advice.empty())

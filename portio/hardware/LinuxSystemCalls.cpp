@@ -47,6 +47,11 @@ void LinuxSystemCalls::outb(std::uint8_t value, std::uint16_t port)
 {
     ::outb(value, port);
 }
+
+bool LinuxSystemCalls::processorHasIoPorts() const
+{
+    return true;
+}
 #else
 int LinuxSystemCalls::ioperm(unsigned long, unsigned long, int)
 {
@@ -56,6 +61,11 @@ int LinuxSystemCalls::ioperm(unsigned long, unsigned long, int)
 
 void LinuxSystemCalls::outb(std::uint8_t, std::uint16_t)
 {
+}
+
+bool LinuxSystemCalls::processorHasIoPorts() const
+{
+    return false;
 }
 #endif
 

@@ -12,6 +12,7 @@ public:
     int ioctl(int fd, unsigned long request, void* argument) override;
     int ioperm(unsigned long firstPort, unsigned long count, int enable) override;
     void outb(std::uint8_t value, std::uint16_t port) override;
+    bool processorHasIoPorts() const override;
     std::optional<std::string> readTextFile(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
     void writeStandardError(const std::string& line) override;

@@ -18,6 +18,9 @@ public:
     virtual int ioctl(int fd, unsigned long request, void* argument) = 0;
     virtual int ioperm(unsigned long firstPort, unsigned long count, int enable) = 0;
     virtual void outb(std::uint8_t value, std::uint16_t port) = 0;
+    // False where the processor has no I/O ports (all but x86), so that an
+    // ENOSYS from ioperm is told apart from a system that forbids it.
+    virtual bool processorHasIoPorts() const = 0;
 
     // Whole contents of a small text file such as those under /proc; empty
     // optional when it cannot be read.

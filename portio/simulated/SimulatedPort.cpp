@@ -70,6 +70,11 @@ bool SimulatedPort::open(const std::string& spec)
         openFailure = "the simulated port was told to fail (PMC10_SIM_FAIL=1)";
         return false;
     }
+    const char* missing = std::getenv("PMC10_SIM_MISSING");
+    if (missing && !spec.empty() && spec == missing) {
+        openFailure = "the simulated port was told that " + spec + " is missing (PMC10_SIM_MISSING)";
+        return false;
+    }
     const char* tracePath = std::getenv("PMC10_SIM_TRACE");
     if (tracePath) {
         traceFd = ::open(tracePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

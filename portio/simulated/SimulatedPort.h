@@ -10,8 +10,9 @@
 // "<microseconds since opening> 0x378 0x<byte>", written to the file named by
 // PMC10_SIM_TRACE, or to standard error without it. PMC10_SIM_FAIL=1 makes the
 // opening fail, as a missing port would; PMC10_SIM_LOSE_AFTER=N makes every
-// write after the Nth fail, as a port unplugged in the middle of a run would.
-// The port the user chose is named, not used.
+// write after the Nth fail, as a port unplugged in the middle of a run would;
+// PMC10_SIM_MISSING=SPEC makes the port SPEC fail to open, as one this machine
+// does not have. The port the user chose is named, not used.
 class SimulatedPort : public Port {
 public:
     SimulatedPort() = default;

@@ -178,6 +178,23 @@ const std::string lostAfter14 = "keysend-sim: lost the port sim: the simulated p
                                 "writes (PMC10_SIM_LOSE_AFTER)\n"
                                 "keysend-sim: the run stopped there; the PMC10 may have been left on any page\n";
 
+// Many lines of one unknown word: the problems a file gives, listed.
+std::string unknownWordLines(int count)
+{
+    std::string lines;
+    for (int line = 0; line < count; ++line)
+        lines += "foo\n";
+    return lines;
+}
+
+std::string unknownWordProblems(int count)
+{
+    std::string problems;
+    for (int line = 1; line <= count; ++line)
+        problems += "@SCRIPT@:" + std::to_string(line) + ": unknown command: <FOO>\n";
+    return problems;
+}
+
 const ScriptCase scriptCases[] = {
     {"TypoOnTheLastLinePressesNothing", {}, "pmcchannel 5\nr editpatchname\nr editpatchnam\n", 2, "",
      "@SCRIPT@:3: unknown command: <EDITPATCHNAM>\n", ""},
@@ -186,6 +203,18 @@ const ScriptCase scriptCases[] = {
      "menu cable\nmenu r\nr RD menu\ncommands extra\npmcchannel 5 menu next\n# fine: 0x00\n0x00 0X\n",
      2, "", everyProblem, ""},
     {"EmptyFile", {}, "", 0, "", "", ""},
+    // As Windows editors save a file.
+    {"ByteOrderMarkSkipped", {}, "\xEF\xBB\xBFmenu\r\nenter\r\n", 0, "", "", "fb f3"},
+    {"HashInsideAWordBeginsNoComment", {}, "menu#next\nenter\t#!\n", 2, "",
+     "@SCRIPT@:1: unknown command: <MENU#NEXT>\n", ""},
+    {"NulByteMakesItNoText", {}, std::string("menu\n\0\x01\x02" "enter\n", 14), 2, "",
+     "keysend-sim: @SCRIPT@: not a text file\n", ""},
+    {"TwentyProblemsListedThenCounted", {}, unknownWordLines(20) + "menu\n" + unknownWordLines(5), 2, "",
+     unknownWordProblems(20) + "@SCRIPT@: 5 more problems not listed\n", ""},
+    {"LongWordShortened", {}, "menu " + std::string(300, 'x') + "\npmcchannel " + std::string(120, '1') + "\n", 2,
+     "",
+     "@SCRIPT@:1: unknown command: <" + std::string(100, 'X') + "...>\n"
+     "@SCRIPT@:2: pmcchannel needs a channel number from 1 to 16, not " + std::string(100, '1') + "...\n", ""},
     {"CommentsAndBlankLinesOnly", {}, "#!/usr/bin/keysend -f\n\n   # a note\n\t\n", 0, "", "", ""},
     {"VerboseNamesTheLineAndEachKey", {"-v"}, "# a walk\nr editpatchname\n", 0, "",
      "@SCRIPT@:2: r editpatchname\nMENU\nENTER\nNEXT\nPREV\nPREV\nENTER\nPREV\nENTER\n",
@@ -263,6 +292,16 @@ TEST(ScriptFile, ThatCannotBeReadIsAUsageError)
     const TracedRun folder = runTraced({"-f", scratch.path("")}, "");
     EXPECT_EQ(folder.result.status, 2);
     EXPECT_EQ(folder.result.errors, "keysend-sim: cannot read " + scratch.path("") + ": Is a directory\n");
+}
+
+// A program given by mistake is one error, not a line for each of its words.
+TEST(ScriptFile, ThatIsAProgramIsOneError)
+{
+    const TracedRun run = runTraced({"-f", keysend}, "");
+    EXPECT_EQ(run.result.status, 2);
+    EXPECT_EQ(run.result.errors, "keysend-sim: " + keysend + ": not a text file\n");
+    EXPECT_EQ(run.result.output, "");
+    EXPECT_TRUE(run.writes.empty());
 }
 
 // The kernel runs "#!/path/keysend-sim -f" scripts as keysend-sim -f SCRIPT.

@@ -117,6 +117,31 @@ TEST(PortChoiceFromFiles, MalformedPortIsAUsageErrorNamingFileAndLine)
               "keysend-sim: " + places.userFile() + ":3: " + unknownPort + " (see keysend-sim --help)\n");
 }
 
+// The listing says so as the run would, and ends as the run would.
+TEST(PortChoiceFromFiles, MalformedPortIsAUsageErrorOfTheListingToo)
+{
+    SettingsPlaces places;
+    places.writeUserFile("# mine\nport = lpt1\n");
+    for (const std::string& program : {keysendSim, keysendReal}) {
+        const ProgramResult result = places.run(program, {"--list-ports"});
+        const std::string name = std::filesystem::path(program).filename();
+        EXPECT_EQ(result.status, 2) << name;
+        EXPECT_EQ(result.output, "") << name;
+        EXPECT_EQ(result.errors, name + ": " + places.userFile() + ":2: " + unknownPort + " (see " + name + " --help)\n");
+    }
+}
+
+// What a Windows editor writes: a byte order mark, a comment after the value.
+TEST(PortChoiceFromFiles, ByteOrderMarkAndCommentAfterThePort)
+{
+    SettingsPlaces places;
+    places.writeUserFile("\xEF\xBB\xBFport = /dev/parport1   # the USB one is elsewhere\r\n");
+    const ProgramResult result = places.run(keysendSim, {"--list-ports"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "(simulated)  the simulated port, in place of /dev/parport1  <- used (from "
+                                 + places.userFile() + ":1)\n");
+}
+
 // A file is read only when nothing before it names a port: its faults do not
 // stand in the way of a port named earlier.
 TEST(PortChoiceFromFiles, FilesBehindTheChoiceAreNotRead)
@@ -157,7 +182,9 @@ TEST(PortChoiceFromFiles, RealProgramSaysWhereTheChoiceCameFrom)
 
 std::string savedText(const std::string& spec, const std::string& path)
 {
-    return "saved port " + spec + " in " + path + "\nkeysend-sim itself uses the simulated port in its place\n";
+    return "saved port " + spec + " in " + path
+        + "\nsaved without a check (the simulated programs open no port); keysend-sim itself uses the simulated "
+          "port in its place\n";
 }
 
 TEST(SavePort, WritesANewFileAndPressesNothing)

@@ -13,6 +13,10 @@ struct FakePortState {
     std::string failure;
     int writesLeft = -1;
     bool lost = false;
+    std::string chosen;
+    std::string missing;
+    std::string missingFailure;
+    bool chosenIsMissing = false;
 };
 
 FakePortState& state()
@@ -53,6 +57,12 @@ void setInitialisationResult(bool succeeds, const std::string& failure)
     state().failure = failure;
 }
 
+void setMissingPort(const std::string& spec, const std::string& failure)
+{
+    state().missing = spec;
+    state().missingFailure = failure;
+}
+
 void failWritesAfter(int count)
 {
     state().writesLeft = count;
@@ -84,9 +94,15 @@ std::string strokes(const std::vector<std::string>& events)
     return result;
 }
 
-std::string choosePort(const std::string&)
+std::string choosePort(const std::string& spec)
 {
+    state().chosen = spec;
     return {};
+}
+
+std::string chosenPort()
+{
+    return state().chosen;
 }
 
 void refusePort(const std::string&)
@@ -95,7 +111,9 @@ void refusePort(const std::string&)
 
 std::string openPortName()
 {
-    return state().initSucceeds && !state().lost ? "fake" : "";
+    if (!state().initSucceeds || state().lost || state().chosenIsMissing)
+        return {};
+    return state().chosen.empty() ? "fake" : state().chosen;
 }
 
 std::string portForms()
@@ -113,7 +131,8 @@ bool InitializeWinIo()
     ++state().initialisations;
     state().lost = false;
     state().writesLeft = -1;
-    return state().initSucceeds;
+    state().chosenIsMissing = !state().missing.empty() && state().chosen == state().missing;
+    return state().initSucceeds && !state().chosenIsMissing;
 }
 
 bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t size)
@@ -138,6 +157,8 @@ std::string portAccessFailure()
 {
     if (state().lost)
         return "lost the port fake: No such device";
+    if (state().chosenIsMissing)
+        return state().missingFailure;
     return state().initSucceeds ? std::string() : state().failure;
 }
 

@@ -17,6 +17,11 @@ void clearEvents();
 int initialisations();
 void setInitialisationResult(bool succeeds, const std::string& failure = "");
 
+// From now on the port spec, once chosen, does not open, for failure; the
+// others open as setInitialisationResult says. An open port is named by its
+// spec, "fake" for the automatic choice.
+void setMissingPort(const std::string& spec, const std::string& failure);
+
 // Lets count more writes succeed, then fails every write (logged as "x ff")
 // until the next initialisation; -1 for never.
 void failWritesAfter(int count);

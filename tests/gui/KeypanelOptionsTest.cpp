@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -21,7 +22,11 @@ struct OptionsCase {
 
 class KeypanelOptions : public ::testing::TestWithParam<OptionsCase> {
 protected:
-    static void SetUpTestSuite() { unsetenv("DISPLAY"); }
+    static void SetUpTestSuite()
+    {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
 };
 
 bool matches(const std::string& actual, const std::string& expected)
@@ -65,5 +70,24 @@ const OptionsCase optionsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Runs, KeypanelOptions, ::testing::ValuesIn(optionsCases),
                          [](const ::testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
+
+// Without any display the window cannot open: said before the port is
+// touched, so that no status line and no trace of a port opened come first.
+TEST(KeypanelWithoutDisplay, SaysSoAndTouchesNoPort)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ScratchDirectory scratch;
+    for (const char* program : {KEYPANEL_SIM_PATH, KEYPANEL_PATH}) {
+        const ProgramResult result =
+            runProgram({program, {}, {{"PMC10_SIM_TRACE", scratch.path("trace")}}, std::nullopt});
+        const std::string name = program == std::string(KEYPANEL_PATH) ? "keypanel" : "keypanel-sim";
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_EQ(result.output, "") << name;
+        EXPECT_EQ(result.errors, name + ": needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set); "
+                                        "keysend works without one\n");
+    }
+    EXPECT_FALSE(std::ifstream(scratch.path("trace"))) << "the simulated port was opened";
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 #include "FrontPanel.h"
 #include "Pmc10.h"
+#include "PortAccess.h"
 #include "PortStatus.h"
 #include "Walks.h"
 
@@ -35,6 +36,8 @@ protected:
         portStatus().setView(nullptr);
         fakeport::setInitialisationResult(true);
         fakeport::failWritesAfter(-1);
+        fakeport::setMissingPort("", "");
+        choosePort("");
         device.reopenPort();
     }
 
@@ -122,6 +125,7 @@ TEST_F(PortStatusTest, AWalkOnAPortThatNeverOpenedTriesToOpenItQuietly)
 TEST_F(PortStatusTest, SwitchingPortsReopensAndSaysWhyOneDoesNotOpen)
 {
     fakeport::setInitialisationResult(false, "cannot open /dev/parport9: No such file or directory");
+    device.reopenPort();
     EXPECT_EQ(portStatus().switchTo("/dev/parport9"),
               "keypanel: cannot open /dev/parport9: No such file or directory");
     EXPECT_EQ(errors.text(), "keypanel: cannot open /dev/parport9: No such file or directory\n");
@@ -133,7 +137,26 @@ TEST_F(PortStatusTest, SwitchingPortsReopensAndSaysWhyOneDoesNotOpen)
     EXPECT_EQ(portStatus().switchTo("/dev/parport1"), "");
     EXPECT_FALSE(view.shown);
     EXPECT_EQ(FrontPanel::portMark(), nullptr);
-    EXPECT_EQ(device.portName(), "fake");
+    EXPECT_EQ(device.portName(), "/dev/parport1");
+}
+
+// A port that does not open must not take the working one with it: the next
+// click still reaches the PMC10.
+TEST_F(PortStatusTest, APortThatDoesNotOpenLeavesTheWorkingOneInUse)
+{
+    fakeport::setMissingPort("/dev/parport7", "cannot open /dev/parport7: No such file or directory");
+    ASSERT_EQ(portStatus().switchTo("/dev/parport0"), "");
+    const int opened = fakeport::initialisations();
+    EXPECT_EQ(portStatus().switchTo("/dev/parport7"),
+              "keypanel: cannot open /dev/parport7: No such file or directory\n"
+              "The old port stays in use: /dev/parport0.");
+    EXPECT_EQ(fakeport::initialisations(), opened + 2);
+    EXPECT_EQ(errors.text(), "keypanel: cannot open /dev/parport7: No such file or directory\n");
+    EXPECT_EQ(FrontPanel::portMark(), nullptr);
+    EXPECT_EQ(device.portName(), "/dev/parport0");
+    fakeport::clearEvents();
+    sendMenu();
+    EXPECT_EQ(strokes(fakeport::events()), "fb");
 }
 
 } // namespace

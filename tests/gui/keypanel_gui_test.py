@@ -270,12 +270,20 @@ def read_xpm(path):
 CAP_LEFT, CAP_TOP, CAP_WIDTH, CAP_HEIGHT = 5, 15, 57, 21   # the cap inside its cell
 MARK_BOX = (20, 386, 260, 24)   # picture coordinates of the port mark
 PORT_DIALOG = "Fennowick: port"
-DIALOG_CLOSE = (440 - 10 - 110 // 2, 190 - 10 - 28 // 2)
-DIALOG_CHOOSE_PORT = (440 - 3 * (10 + 110) + 110 // 2, 190 - 10 - 28 // 2)
 PORT_CHOOSER = "Fennowick: choose port"
 CHOOSER_PORT_NAME = (260, 162)
-CHOOSER_OK = (440 - 10 - 110 // 2, 300 - 10 - 28 // 2)
+CHOOSER_FORMS = (240, 185)
+CHOOSER_MESSAGE = (220, 210)
+PORT_FORMS = "/dev/parportN, io:0xADDR, ftdi[:DESC], gpio:CHIP:L0,L1,L2,L3"
 DIALOG_TEXT = (220, 40)
+
+
+def dialog_button(server, dialog, name):
+    """The middle of a button of the port dialog or the chooser, counted from
+    the right; the buttons stay at the foot of a dialog that grew."""
+    width, height = server.size(dialog)
+    right = {"ok": 0, "close": 0, "cancel": 1, "choose-port": 2}[name]
+    return width - (right + 1) * (10 + 110) + 110 // 2, height - 10 - 28 // 2
 
 
 def cell_of_code(code):
@@ -883,7 +891,7 @@ def scenario_port_failure_dialog(session):
     check(reason in text.splitlines(), f"the dialog does not give the reason {reason!r}:\n{text}")
     check(text.startswith("Error during initialization of WinIo.\n"), f"the dialog's first line:\n{text}")
 
-    panel.click(dialog, *DIALOG_CLOSE)
+    panel.click(dialog, *dialog_button(server, dialog, "close"))
     panel.wait_until_hidden(dialog, "the port dialog")
     main = wait_for(lambda: server.rgb_image(panel.main), lambda r: red_share(mark_region(r)) > 0.3,
                     "the port mark on the panel")
@@ -943,7 +951,17 @@ def choose_in_chooser(panel, chooser, spec):
     panel.xdotool("windowfocus", "--sync", chooser)
     panel.click(chooser, *CHOOSER_PORT_NAME)
     panel.xdotool("key", "ctrl+a", "BackSpace", "type", spec)
-    panel.click(chooser, *CHOOSER_OK)
+    panel.click(chooser, *dialog_button(panel.server, chooser, "ok"))
+
+
+def chooser_message(panel, chooser, accept, what):
+    """The chooser's message once accept takes it."""
+    return wait_for(lambda: panel.selected_text(chooser, *CHOOSER_MESSAGE), accept, what)
+
+
+def close_chooser(panel, chooser):
+    panel.click(chooser, *dialog_button(panel.server, chooser, "cancel"))
+    panel.wait_until_hidden(chooser, "the chooser after Cancel or Close")
 
 
 def foot(server, panel):
@@ -974,17 +992,22 @@ def scenario_choose_port(session):
     check(reason in panel.selected_text(dialog, *DIALOG_TEXT).splitlines(), "the dialog does not give the reason")
     wait_until(lambda: red_share(foot(server, panel)) > 0.3, "the NO PORT mark")
 
-    panel.click(dialog, *DIALOG_CHOOSE_PORT)
+    panel.click(dialog, *dialog_button(server, dialog, "choose-port"))
     chooser = panel.wait_for_window(PORT_CHOOSER)
     image = wait_for(lambda: server.rgb_image(chooser), lambda r: colour_count(r) > 8, "the chooser to be drawn")
     os.makedirs(artifacts, exist_ok=True)
     write_png(os.path.join(artifacts, "keypanel-port-chooser.png"), image)
+    check_equal(panel.selected_text(chooser, *CHOOSER_FORMS), PORT_FORMS, "the forms beside the port name")
     choose_in_chooser(panel, chooser, "lpt2")
-    time.sleep(0.2)   # a malformed name leaves the chooser open and the file as it was
+    # A malformed name leaves the chooser open and the file as it was.
+    chooser_message(panel, chooser, lambda t: t.startswith('unknown port "lpt2"'), "the malformed name refused")
     check(server.is_shown(chooser), "the chooser closed on a malformed port name")
     choose_in_chooser(panel, chooser, "/dev/parport3")
-    panel.wait_until_hidden(chooser, "the chooser after OK")
+    saved = (f"In use now, and saved in {settings}: saved without a check (the simulated programs open no "
+             "port).")
+    chooser_message(panel, chooser, lambda t: t == saved, "where the port was saved")
     panel.wait_until_hidden(dialog, "the port dialog once the port works")
+    close_chooser(panel, chooser)
     check_equal(open(settings).read(), "# chosen in the window\nport = /dev/parport3\ncolour = red\n",
                 "the user's settings file")
     named = wait_for(lambda: foot(server, panel), lambda r: red_share(r) == 0 and r != picture_foot,
@@ -1002,13 +1025,93 @@ def scenario_choose_port(session):
     panel.choose_menu(MENU_CHOOSE_PORT)
     chooser = panel.wait_for_window(PORT_CHOOSER)
     choose_in_chooser(panel, chooser, "io:0x3bc")
-    panel.wait_until_hidden(chooser, "the chooser after OK")
+    chooser_message(panel, chooser, lambda t: t == saved, "where the port chosen in the menu was saved")
+    close_chooser(panel, chooser)
     wait_until(lambda: "port = io:0x3bc\n" in open(settings).read(), "the port chosen in the menu to be saved")
     wait_until(lambda: foot(server, panel) not in (named, picture_foot), "the new port's name at the foot")
     server.close_request(panel.main)
     check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
     panel.expect_nothing_more("closing the main window")
     check_equal(panel.errors(), warning, "standard error with a saved port")
+
+
+def scenario_refused_port(session):
+    """A port that does not open leaves the working one in use, and the
+    chooser says so; a long text grows the chooser, whose buttons stay below
+    it; a long port name keeps its start at the foot and shows whole in the
+    foot's tooltip."""
+    server, artifacts = session.server, session.options.artifacts
+    panel = session.start("refused-port", {"PMC10_SIM_MISSING": "/dev/parport7"})
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    panel.choose_menu(MENU_CHOOSE_PORT)
+    chooser = panel.wait_for_window(PORT_CHOOSER)
+    choose_in_chooser(panel, chooser, "/dev/parport0")
+    chooser_message(panel, chooser, lambda t: t.startswith("In use now"), "the first port in use")
+    choose_in_chooser(panel, chooser, "/dev/parport7")
+    text = chooser_message(panel, chooser, lambda t: "/dev/parport7" in t, "the refused port")
+    check_equal(text, "keypanel: the simulated port was told that /dev/parport7 is missing (PMC10_SIM_MISSING)\n"
+                      "The old port stays in use: simulated port, in place of /dev/parport0.\n"
+                      "The port was not saved.", "the chooser's message")
+    check("port = /dev/parport0\n" in open(session.user_settings()).read(), "the refused port was saved")
+    check(red_share(foot(server, panel)) == 0, "a mark at the foot after the refused port")
+    panel.click_picture(*cell_centre("SET"))
+    panel.expect_output("SET\n", "a click after the refused port")
+    panel.strokes_seen = 0   # the old port, opened again, starts a new trace
+    panel.expect_strokes(codes("SET"), "a click after the refused port")
+
+    # Words enough for many lines: the chooser grows, its buttons stay below the text.
+    _, height = server.size(chooser)
+    long_name = " ".join(["lpt"] * 120)
+    choose_in_chooser(panel, chooser, long_name)
+    text = chooser_message(panel, chooser, lambda t: t.startswith('unknown port "lpt lpt'), "the long text")
+    check(text.endswith("gpio:CHIP:L0,L1,L2,L3\nThe port was not saved."), f"the long text is not whole:\n{text}")
+    grown = wait_until(lambda: server.size(chooser)[1] > height + 60 and server.size(chooser)[1],
+                       "the chooser to grow with its text")
+    image = wait_for(lambda: server.rgb_image(chooser), lambda r: len(r) == grown and colour_count(r) > 8,
+                     "the grown chooser to be drawn")
+    os.makedirs(artifacts, exist_ok=True)
+    write_png(os.path.join(artifacts, "keypanel-chooser-long-text.png"), image)
+    check_equal(colour_count(image[-8:]), 1, "colours below the buttons (only the dialog's own)")
+    close_chooser(panel, chooser)
+
+    # A long name: its start at the foot, the whole of it in the tooltip.
+    panel.choose_menu(MENU_CHOOSE_PORT)
+    chooser = panel.wait_for_window(PORT_CHOOSER)
+    choose_in_chooser(panel, chooser, "ftdi:s:0403:6001:A10I")
+    chooser_message(panel, chooser, lambda t: t.startswith("In use now"), "the long port name in use")
+    close_chooser(panel, chooser)
+    mark_x, mark_y, mark_width, mark_height = MARK_BOX
+    panel.xdotool("mousemove", "--window", panel.main, mark_x + 30, mark_y + mark_height // 2 + MENU_HEIGHT)
+    tooltip = wait_until(lambda: server.top_windows(True), "the tooltip of the foot")[0]
+    check(tooltip[3] > mark_width, f"the tooltip is no wider than the foot, so not the whole name: {tooltip}")
+    write_png(os.path.join(artifacts, "keypanel-foot-tooltip.png"), server.rgb_image(panel.main))
+    panel.xdotool("mousemove", 700, 700)
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+
+
+def scenario_escape(session):
+    """Escape closes a menu and the port dialog, never the main window."""
+    server = session.server
+    panel = session.start("escape", {"PMC10_SIM_FAIL": "1"})
+    panel.expect_output("Error during initialization of WinIo.\n", "start")
+    dialog = port_dialog(panel)
+    panel.xdotool("windowfocus", "--sync", dialog, "key", "Escape")
+    panel.wait_until_hidden(dialog, "the port dialog after Escape")
+    panel.xdotool("mousemove", "--window", panel.main, TITLE_FILE_X, MENU_HEIGHT // 2, "click", 1)
+    wait_until(lambda: server.top_windows(True), "the File menu to open")
+    panel.xdotool("key", "Escape")
+    wait_until(lambda: not server.top_windows(True), "the File menu to close on Escape")
+    panel.press_keys("Escape")
+    panel.press_keys("Escape")
+    # Served after the Escapes: once it prints, they were handled.
+    panel.click_picture(*cell_centre("SET"))
+    panel.expect_output("SET\n", "a click after Escape")
+    check(server.is_shown(panel.main), "Escape closed the main window")
+    check(panel.process.poll() is None, "Escape ended keypanel")
+    panel.press_keys("ctrl+q")
+    check_equal(panel.wait_for_exit(), 0, "exit status after Ctrl+Q")
+    panel.expect_nothing_more("Ctrl+Q")
 
 
 SCENARIOS = {
@@ -1022,6 +1125,8 @@ SCENARIOS = {
     "port-failure-dialog": scenario_port_failure_dialog,
     "lost-port": scenario_lost_port,
     "choose-port": scenario_choose_port,
+    "refused-port": scenario_refused_port,
+    "escape": scenario_escape,
 }
 
 

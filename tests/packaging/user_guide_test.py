@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""The README and the manual page say what keysend really does.
+"""The README, the guides in docs/ and the manual page say what keysend really does.
 
-Compares the user guide's cable table, key table and compound-command tables,
-the manual page's word lists and cable table, and the troubleshooting texts
-with what the built keysend-sim prints.
+Compares the README's cable table and Raspberry Pi wiring, the guide's key
+table and compound-command tables, the manual page's word lists and cable
+table, and the troubleshooting texts with what the built keysend-sim prints.
 
 Arguments: the source folder, the built keysend-sim.
 """
@@ -49,7 +49,9 @@ def section(text, heading):
     """The body of a Markdown section, up to the next heading of its level."""
     level = heading.split(" ")[0]
     start = text.index(heading + "\n") + len(heading) + 1
-    following = re.compile(r"^#{1,%d} " % len(level), re.M).search(text, start)
+    # A "# comment" in a block of code is no heading.
+    outside_code = re.sub(r"```.*?```", lambda block: re.sub(r"[^\n]", " ", block[0]), text, flags=re.S)
+    following = re.compile(r"^#{1,%d} " % len(level), re.M).search(outside_code, start)
     return text[start:following.start() if following else len(text)]
 
 
@@ -87,6 +89,10 @@ class UserGuide(unittest.TestCase):
     def setUpClass(cls):
         with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as readme:
             cls.readme = readme.read()
+        with open(os.path.join(SOURCE, "docs", "guide.md"), encoding="utf-8") as guide:
+            cls.guide = guide.read()
+        with open(os.path.join(SOURCE, "docs", "troubleshooting.md"), encoding="utf-8") as troubleshooting:
+            cls.troubleshooting = " ".join(troubleshooting.read().split())
         with open(os.path.join(SOURCE, "man", "keysend.1"), encoding="utf-8") as page:
             cls.manual = page.read()
         cls.keys, cls.compounds = vocabulary()
@@ -95,12 +101,12 @@ class UserGuide(unittest.TestCase):
     def test_readme_shows_the_cable_table_as_keysend_prints_it(self):
         printed = [line for line in self.cable.splitlines()
                    if line.startswith(("  PIN", "  ====", "  Pin "))]
-        shown = [line[4:] for line in section(self.readme, "## The cable").splitlines()
-                 if line.startswith("    ")]
+        shown = [line for line in section(self.readme, "## The cable").splitlines()
+                 if line.startswith(("  PIN", "  ====", "  Pin "))]
         self.assertEqual(printed, shown)
 
     def test_raspberry_pi_wiring_follows_the_cable_and_the_example_spec(self):
-        guide = section(self.readme, "## A Raspberry Pi instead of a PC: GPIO pins")
+        guide = section(self.readme, "### GPIO pins: a Raspberry Pi")
         rows = [row for row in table_rows(guide) if row[0] != "Signal"]
         din_of_port_pin = {port.split()[0]: pin.split()[1]
                            for pin, position, colour, port, jaycar in cable_rows(self.cable)}
@@ -113,14 +119,14 @@ class UserGuide(unittest.TestCase):
 
     def test_readme_key_table_gives_every_key_word_its_code(self):
         shown = {}
-        for key, other, code in table_rows(section(self.readme, "### Key words")):
+        for key, other, code in table_rows(section(self.guide, "### Key words")):
             for word in (key, other):
                 if word:
                     shown[unquote(word).upper()] = code
         self.assertEqual(self.keys, shown)
 
     def test_readme_lists_every_compound_word_once_with_its_key_presses(self):
-        rows = table_rows(section(self.readme, "### Compound commands"))
+        rows = table_rows(section(self.guide, "### Compound commands"))
         words = [unquote(row[0]).upper() for row in rows]
         self.assertEqual(sorted(words), sorted(self.compounds))
         for row in rows:
@@ -148,7 +154,7 @@ class UserGuide(unittest.TestCase):
         self.assertEqual(printed, shown)
 
     def test_troubleshooting_explains_every_message_keysend_sim_prints(self):
-        guide = " ".join(section(self.readme, "## Troubleshooting").split())
+        guide = self.troubleshooting
         with tempfile.TemporaryDirectory() as scratch:
             missing_folder = os.path.join(scratch, "missing", "trace")
             cases = [
@@ -187,7 +193,7 @@ class UserGuide(unittest.TestCase):
 
 
     def test_troubleshooting_explains_every_problem_of_a_script(self):
-        guide = " ".join(section(self.readme, "## Troubleshooting").split())
+        guide = self.troubleshooting
         with tempfile.TemporaryDirectory() as scratch:
             script = os.path.join(scratch, "setup.keysend")
             with open(script, "w", encoding="utf-8") as text:
@@ -209,11 +215,28 @@ class UserGuide(unittest.TestCase):
                     with self.subTest(line=line):
                         self.assertIn(fixed_part(line), guide)
 
+    def test_troubleshooting_explains_every_problem_of_a_settings_file(self):
+        for text in ("port = lpt1\n", "colour = red\n", "port\n", "port =\n", None):
+            with tempfile.TemporaryDirectory() as home:
+                settings = os.path.join(home, "keysend", "keysend.conf")
+                os.makedirs(settings if text is None else os.path.dirname(settings))
+                if text is not None:
+                    with open(settings, "w", encoding="utf-8") as file:
+                        file.write(text)
+                result = run("menu", env={"XDG_CONFIG_HOME": home, "PMC10_SIM_TRACE": os.devnull})
+            problems = [line for line in result.stderr.splitlines() if settings in line]
+            self.assertTrue(problems, text)
+            for line in problems:
+                with self.subTest(settings=text, line=line):
+                    message = line.split(": ", 1)[1].replace(settings, "…")
+                    message = message.split(": ", 1)[1] if message.startswith("…:") else message.split(" …")[0]
+                    self.assertIn(fixed_part(message), self.troubleshooting)
+
     def test_readme_and_manual_page_show_the_example_script(self):
         with open(os.path.join(SOURCE, "examples", "rehearsal.keysend"), encoding="utf-8") as example:
             lines = example.read().splitlines()
-        shown = section(self.readme, "### Scripts: a whole setup in one run")
-        self.assertIn("\n".join("    " + line for line in lines), shown)
+        shown = section(self.guide, "### Scripts: a whole setup in one run")
+        self.assertIn("```text\n" + "\n".join(lines) + "\n```", shown)
         self.assertEqual(section_lines(self.manual, "EXAMPLES", "#!"), lines)
         self.assertEqual(run("-f", os.path.join(SOURCE, "examples", "rehearsal.keysend"),
                              env={"PMC10_SIM_TRACE": os.devnull}).returncode, 0)

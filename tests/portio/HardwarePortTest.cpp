@@ -223,9 +223,11 @@ INSTANTIATE_TEST_SUITE_P(PpdevSteps, HardwarePortFailureTest, testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A machine that may lack a parallel port, I/O ports (ARM: ioperm says ENOSYS)
-// or GPIO chips: what the automatic choice tells its user.
+// or GPIO chips, or forbid direct I/O (x86 in a container: ENOSYS too): what
+// the automatic choice tells its user.
 struct MachineCase {
     const char* name;
+    bool processorHasIoPorts;
     int openError;
     int iopermError;
     bool hasGpioChips;
@@ -245,6 +247,7 @@ protected:
 
 TEST_P(HardwarePortMachineTest, SaysWhatTheMachineLacksAndOffers)
 {
+    system.ioPorts = GetParam().processorHasIoPorts;
     system.errors["open /dev/parport0 O_RDWR|O_CLOEXEC"] = {GetParam().openError};
     system.errors["ioperm 0x378 1 1"] = {GetParam().iopermError};
     system.directories["/dev"] = {"tty", "null"};
@@ -266,14 +269,18 @@ constexpr const char* kTryGpio =
 
 const std::string kNoIoPorts = "(Function not implemented, this machine has no I/O ports)";
 const std::string kNeedsRoot = "(Operation not permitted, it needs root)";
+const std::string kDirectIoForbidden =
+    "(Function not implemented, the system does not allow direct I/O here, as in many containers and virtual "
+    "machines)";
 
 const MachineCase kMachines[] = {
-    {"PiWithGpioChips", ENOENT, ENOSYS, true, kNoParport0 + kNoIoPorts + kTryGpio},
-    {"NeitherIoPortsNorGpioChips", ENOENT, ENOSYS, false, kNoParport0 + kNoIoPorts},
-    {"ParallelPortRefusedBesideGpioChips", EACCES, ENOSYS, true,
+    {"PiWithGpioChips", false, ENOENT, ENOSYS, true, kNoParport0 + kNoIoPorts + kTryGpio},
+    {"NeitherIoPortsNorGpioChips", false, ENOENT, ENOSYS, false, kNoParport0 + kNoIoPorts},
+    {"ParallelPortRefusedBesideGpioChips", false, EACCES, ENOSYS, true,
      "cannot open /dev/parport0: Permission denied; add your user to group lp (sudo adduser $USER lp) and log in "
      "again, or run as root; direct I/O at port 0x378 failed too " + kNoIoPorts},
-    {"PcWithGpioChipsButNoParallelPort", ENOENT, EPERM, true, kNoParport0 + kNeedsRoot + kTryGpio},
+    {"PcWithGpioChipsButNoParallelPort", true, ENOENT, EPERM, true, kNoParport0 + kNeedsRoot + kTryGpio},
+    {"PcInAContainer", true, ENOENT, ENOSYS, false, kNoParport0 + kDirectIoForbidden},
 };
 
 INSTANTIATE_TEST_SUITE_P(Machines, HardwarePortMachineTest, testing::ValuesIn(kMachines),

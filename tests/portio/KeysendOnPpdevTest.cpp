@@ -106,6 +106,7 @@ TEST_F(KeysendOnPpdev, MissingNamedDeviceIsReportedAndNothingElseIsTried)
 // the automatic choice says so and points to the GPIO kind.
 TEST_F(KeysendOnPpdev, WithoutParallelAndIoPortsTheAutomaticChoicePointsToGpio)
 {
+    system.ioPorts = false;
     system.errors["open /dev/parport0 O_RDWR|O_CLOEXEC"] = {ENOENT};
     system.errors["ioperm 0x378 1 1"] = {ENOSYS};
     system.directories["/dev"] = {"gpiochip0", "gpiochip1"};

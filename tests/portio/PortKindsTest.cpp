@@ -116,19 +116,28 @@ TEST(DirectIoPortTest, WritesItsAddressAndSaysWhyWhenRefused)
     EXPECT_FALSE(refused.open("io:0x3bc"));
     EXPECT_EQ(refused.failure(), "cannot use direct I/O at port 0x3bc: Operation not permitted (direct I/O needs root)");
 
-    // ioperm exists only on x86; elsewhere the system calls say ENOSYS.
+    // ioperm exists only on x86; elsewhere the system calls say ENOSYS. On
+    // x86 ENOSYS comes from a system that forbids it.
+    DirectIoPort forbidden(system);
+    system.errors["ioperm 0x3bc 1 1"] = {ENOSYS};
+    EXPECT_FALSE(forbidden.open("io:0x3bc"));
+    EXPECT_EQ(forbidden.failure(), "cannot use direct I/O at port 0x3bc: Function not implemented (the system does "
+                                   "not allow direct I/O here, as in many containers and virtual machines)");
+    system.ioPorts = false;
     DirectIoPort withoutIoPorts(system);
     system.errors["ioperm 0x3bc 1 1"] = {ENOSYS};
     EXPECT_FALSE(withoutIoPorts.open("io:0x3bc"));
     EXPECT_EQ(withoutIoPorts.failure(),
               "cannot use direct I/O at port 0x3bc: Function not implemented (this machine has no I/O ports)");
+    system.ioPorts = true;
 
     DirectIoPort port(system);
     ASSERT_TRUE(port.open("io:0x3bc"));
     EXPECT_EQ(port.name(), "io:0x3bc");
     EXPECT_TRUE(port.write(0xF3));
     port.close();
-    EXPECT_EQ(system.calls, (Calls{"ioperm 0x3bc 1 1", "ioperm 0x3bc 1 1", "ioperm 0x3bc 1 1", "outb 0xf3 0x3bc", "ioperm 0x3bc 1 0"}));
+    EXPECT_EQ(system.calls, (Calls{"ioperm 0x3bc 1 1", "ioperm 0x3bc 1 1", "ioperm 0x3bc 1 1", "ioperm 0x3bc 1 1",
+                             "outb 0xf3 0x3bc", "ioperm 0x3bc 1 0"}));
 }
 
 } // namespace

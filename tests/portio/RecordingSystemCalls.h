@@ -24,6 +24,8 @@ public:
     std::map<std::string, std::vector<std::string>> directories;
     std::map<std::string, FakeGpioChip> gpioChips; // by device path
     FakeLineLevels gpioLines;
+    // A PC unless a test makes the machine an ARM board.
+    bool ioPorts = true;
     // Opened or granted and not closed yet.
     int descriptorsOpen = 0;
 
@@ -33,6 +35,7 @@ public:
     int ioctl(int fd, unsigned long request, void* argument) override;
     int ioperm(unsigned long firstPort, unsigned long count, int enable) override;
     void outb(std::uint8_t value, std::uint16_t port) override;
+    bool processorHasIoPorts() const override { return ioPorts; }
     std::optional<std::string> readTextFile(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
     void writeStandardError(const std::string& line) override;

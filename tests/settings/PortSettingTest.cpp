@@ -39,6 +39,9 @@ const RewriteCase rewriteCases[] = {
     {"AddedAtTheEnd", "# nothing yet\ncolour = red", "# nothing yet\ncolour = red\nport = ftdi:s:0403:6001:A1\n"},
     {"LaterPortLinesDropped", "port = a\n# b next\nport = b\n", "port = ftdi:s:0403:6001:A1\n# b next\n"},
     {"CommentedPortStays", "# port = /dev/parport0\n", "# port = /dev/parport0\nport = ftdi:s:0403:6001:A1\n"},
+    {"PortLineWithACommentReplaced", "port = /dev/parport1   # the USB one is elsewhere\n",
+     "port = ftdi:s:0403:6001:A1\n"},
+    {"ByteOrderMarkStaysFirst", "\xEF\xBB\xBFport = /dev/parport1\n", "\xEF\xBB\xBFport = ftdi:s:0403:6001:A1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, PortLine, ::testing::ValuesIn(rewriteCases),
                          [](const auto& info) { return info.param.name; });
@@ -76,13 +79,28 @@ TEST(SavePortSetting, ReplacesNoFileItCannotRead)
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-TEST(SavePortSetting, RefusesALineBreak)
+// Names the file would not read back as they were.
+TEST(SavePortSetting, RefusesALineBreakAndABlankBeforeAHash)
 {
     ScratchDirectory scratch;
     const std::string path = scratch.path("keysend.conf");
     EXPECT_EQ(savePortSetting(path, "ftdi:s:0403:6001:A\ncolour = red"),
               "a port name with a line break cannot be saved");
+    EXPECT_EQ(savePortSetting(path, "ftdi:d:Board #2"),
+              "a port name with a blank before a \"#\" cannot be saved: the \"#\" would begin a comment");
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(savePortSetting(path, "ftdi:d:Board#2"), "");
+    EXPECT_EQ(parseSettings(readFile(path), path).port->value, "ftdi:d:Board#2");
+}
+
+TEST(SavePortSetting, ReplacesNoFileThatIsNotText)
+{
+    ScratchDirectory scratch;
+    const std::string path = scratch.path("keysend.conf");
+    const std::string program("\x7f" "ELF\x02\x01\x00\x00port = io:0x3bc\n", 24);
+    std::ofstream(path) << program;
+    EXPECT_EQ(savePortSetting(path, "/dev/parport1"), path + ": not a text file; nothing was saved");
+    EXPECT_EQ(readFile(path), program);
 }
 
 } // namespace

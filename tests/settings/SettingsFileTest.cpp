@@ -57,6 +57,18 @@ const ReadCase readCases[] = {
     {"EmptyValue", "port =\n", std::nullopt, "", {"/c/keysend.conf:1: \"port\" has no value; it is ignored"}},
     // The value is taken as it stands; checking it is the port kinds' job.
     {"MalformedPortIsStillThePort", "port = lpt1\n", "lpt1", "/c/keysend.conf:1", {}},
+    // As Windows editors save a file.
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBFport = /dev/parport1\r\n", "/dev/parport1", "/c/keysend.conf:1", {}},
+    {"CommentAfterTheValue", "port = /dev/parport1   # the USB one is elsewhere\n", "/dev/parport1",
+     "/c/keysend.conf:1", {}},
+    {"CommentAfterTheKey", "port# = x\ncolour\t# = red\n", std::nullopt, "",
+     {"/c/keysend.conf:1: unknown setting \"port#\"; it is ignored",
+      "/c/keysend.conf:2: not a setting of the form key = value; it is ignored"}},
+    {"HashInsideTheValueKept", "port = ftdi:d:Board#2\n", "ftdi:d:Board#2", "/c/keysend.conf:1", {}},
+    {"NulByteMakesItNoText", std::string("port = /dev/parport1\n\0\x01\x02\n", 25), std::nullopt, "",
+     {"/c/keysend.conf: not a text file; it is ignored"}},
+    {"LongKeyShortened", std::string(150, 'k') + " = 1\n", std::nullopt, "",
+     {"/c/keysend.conf:1: unknown setting \"" + std::string(100, 'k') + "...\"; it is ignored"}},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, SettingsText, ::testing::ValuesIn(readCases),
                          [](const auto& info) { return info.param.name; });
