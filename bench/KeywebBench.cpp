@@ -55,6 +55,18 @@ std::string readWholeFile(const std::string& path)
     return text.str();
 }
 
+// The status of the answer whose header comes next on socket.
+int answerStatus(tcp::socket& socket)
+{
+    net::streambuf header;
+    net::read_until(socket, header, "\r\n\r\n");
+    std::istream lines(&header);
+    std::string version;
+    int status = 0;
+    lines >> version >> status;
+    return status;
+}
+
 // One request on a connection of its own, answered before it returns.
 void post(unsigned short port, const std::string& path, const std::string& body)
 {
@@ -65,12 +77,7 @@ void post(unsigned short port, const std::string& path, const std::string& body)
         + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size())
         + "\r\nConnection: close\r\n\r\n" + body;
     net::write(socket, net::buffer(request));
-    net::streambuf answer;
-    net::read_until(socket, answer, "\r\n\r\n");
-    std::istream lines(&answer);
-    std::string version;
-    int status = 0;
-    lines >> version >> status;
+    const int status = answerStatus(socket);
     if (status != 202)
         throw std::runtime_error(path + " answered " + std::to_string(status));
 }
@@ -85,12 +92,7 @@ public:
         const std::string request =
             "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
         net::write(socket, net::buffer(request));
-        net::streambuf header;
-        net::read_until(socket, header, "\r\n\r\n");
-        std::istream lines(&header);
-        std::string version;
-        int status = 0;
-        lines >> version >> status;
+        const int status = answerStatus(socket);
         if (status != 200)
             throw std::runtime_error("a viewer's stream answered " + std::to_string(status));
         reading = std::thread([this] {

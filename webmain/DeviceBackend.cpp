@@ -7,6 +7,7 @@
 #include "TextHelpers.h"
 #include "Vocabulary.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -94,6 +95,33 @@ std::string outcomeText(const PortUseAndSave& outcome)
     return {};
 }
 
+// Answers a port switch exactly once: with its outcome, or, when Stop drops
+// the action before it runs, with that.
+class SwitchReply {
+public:
+    explicit SwitchReply(PanelBackend::SwitchDone done)
+        : done(std::move(done))
+    {
+    }
+    ~SwitchReply()
+    {
+        if (done)
+            done("stopped before the port was switched; the port was not saved");
+    }
+    SwitchReply(const SwitchReply&) = delete;
+    SwitchReply& operator=(const SwitchReply&) = delete;
+
+    void operator()(const std::string& problem)
+    {
+        const PanelBackend::SwitchDone answer = std::move(done);
+        done = nullptr;
+        answer(problem);
+    }
+
+private:
+    PanelBackend::SwitchDone done;
+};
+
 } // namespace
 
 PanelState panelStateOf(const WorkerState& state)
@@ -170,8 +198,9 @@ void DeviceBackend::listPorts(PortsDone done)
 
 void DeviceBackend::useAndSavePort(const std::string& spec, SwitchDone done)
 {
-    worker.post("use the port " + spec, [spec, done = std::move(done)](Pmc10& device) {
-        done(outcomeText(::useAndSavePort(spec, [&] { return switchPort(device, spec); })));
+    auto reply = std::make_shared<SwitchReply>(std::move(done));
+    worker.post("use the port " + spec, [spec, reply](Pmc10& device) {
+        (*reply)(outcomeText(::useAndSavePort(spec, [&] { return switchPort(device, spec); })));
     });
 }
 
