@@ -17,21 +17,22 @@ import sys
 import unittest
 
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import Select, WebDriverWait
+from selenium.webdriver.support.ui import Select
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "web"))
 import keyweb_sim_test as sim  # noqa: E402
-from keyweb_page_test import LAPTOP, PHONE, browser  # noqa: E402
+from keyweb_page_test import LAPTOP, PHONE, PageHelpers, browser  # noqa: E402
 
 ARTIFACTS = None
 
 
-class KeywebSimPage(unittest.TestCase):
+class KeywebSimPage(PageHelpers, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.keyweb = sim.KeywebSim()
+        cls.artifacts = ARTIFACTS
         cls.driver = browser()
         cls.driver.set_window_size(*LAPTOP)
         cls.driver.get(cls.keyweb.address)
@@ -52,23 +53,8 @@ class KeywebSimPage(unittest.TestCase):
         cls.driver.quit()
         cls.keyweb.end()
 
-    @classmethod
-    def until(cls, condition):
-        return WebDriverWait(cls.driver, sim.DEADLINE_SECONDS, poll_frequency=0.02).until(condition)
-
-    def by_id(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
-
     def idle_page(self, d):
         return d.find_element(By.ID, "running").text.endswith("nothing") and not d.find_element(By.ID, "waiting").text
-
-    def screenshot(self, name, size):
-        self.driver.set_window_size(*size)
-        self.until(lambda d: d.execute_script("return window.innerWidth") <= size[0])
-        self.driver.execute_script("window.scrollTo(0, 0)")
-        os.makedirs(ARTIFACTS, exist_ok=True)
-        self.driver.save_screenshot(os.path.join(ARTIFACTS, name))
-        self.driver.set_window_size(*LAPTOP)
 
     def test_1_port_status(self):
         self.until(lambda d: "simulated port" in d.find_element(By.ID, "port-strip").text)

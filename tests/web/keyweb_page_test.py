@@ -41,10 +41,37 @@ def browser():
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-class PanelPage(unittest.TestCase):
+class PageHelpers:
+    """What a test of the page does with the browser: wait on the page's state,
+    find its parts, keep screenshots. The test class sets driver and artifacts."""
+
+    driver = None
+    artifacts = None
+
+    @classmethod
+    def until(cls, condition):
+        return WebDriverWait(cls.driver, http_test.DEADLINE_SECONDS, poll_frequency=0.02).until(condition)
+
+    def by_id(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def screenshot(self, name, size):
+        self.driver.set_window_size(*size)
+        self.until(lambda d: d.execute_script("return window.innerWidth") <= size[0])
+        self.driver.execute_script("window.scrollTo(0, 0)")
+        # The page fits the width: nothing to scroll sideways.
+        self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
+                             self.driver.execute_script("return document.documentElement.clientWidth"))
+        os.makedirs(self.artifacts, exist_ok=True)
+        self.driver.save_screenshot(os.path.join(self.artifacts, name))
+        self.driver.set_window_size(*LAPTOP)
+
+
+class PanelPage(PageHelpers, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = http_test.TestServer("--listen", "127.0.0.1:0", "--token", TOKEN)
+        cls.artifacts = ARTIFACTS
         cls.driver = browser()
         cls.driver.set_window_size(*LAPTOP)
         cls.driver.get(cls.server.address)
@@ -55,29 +82,11 @@ class PanelPage(unittest.TestCase):
         cls.driver.quit()
         cls.server.stop()
 
-    @classmethod
-    def until(cls, condition):
-        return WebDriverWait(cls.driver, http_test.DEADLINE_SECONDS, poll_frequency=0.02).until(condition)
-
-    def by_id(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
-
     def key(self, word):
         return self.driver.find_element(By.XPATH, f"//button[@data-word='{word}']")
 
     def text_of(self, element_id, wanted):
         self.until(lambda d: wanted in d.find_element(By.ID, element_id).text)
-
-    def screenshot(self, name, size):
-        self.driver.set_window_size(*size)
-        self.until(lambda d: d.execute_script("return window.innerWidth") <= size[0])
-        self.driver.execute_script("window.scrollTo(0, 0)")
-        # The page fits the width: nothing to scroll sideways.
-        self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
-                             self.driver.execute_script("return document.documentElement.clientWidth"))
-        os.makedirs(ARTIFACTS, exist_ok=True)
-        self.driver.save_screenshot(os.path.join(ARTIFACTS, name))
-        self.driver.set_window_size(*LAPTOP)
 
     def test_token_left_the_address_bar(self):
         self.assertNotIn("token", self.driver.current_url)
@@ -112,8 +121,8 @@ class PanelPage(unittest.TestCase):
         self.until(lambda d: d.execute_script("return window.litSeen.join('|')") == "5|")
 
     def test_a_script_file_is_loaded_into_the_box(self):
-        path = os.path.join(ARTIFACTS, "walk.keysend")
-        os.makedirs(ARTIFACTS, exist_ok=True)
+        path = os.path.join(self.artifacts, "walk.keysend")
+        os.makedirs(self.artifacts, exist_ok=True)
         with open(path, "w") as script:
             script.write("#!/usr/bin/keysend -f\nr editpatchname\n")
         self.by_id("script-file").send_keys(path)
