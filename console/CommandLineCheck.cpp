@@ -3,6 +3,7 @@
 #include "DeviceAccess.h"
 #include "LineCheck.h"
 #include "Pmc10.h"
+#include "SpecialWordRules.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
 
@@ -28,11 +29,11 @@ void report(const std::string& program, const std::vector<std::string>& words, c
         break;
     }
     case Kind::missingNumber:
-        std::cerr << program << ": " << words.front() << " needs " << findSpecialWord(first)->number->meaning
+        std::cerr << program << ": " << words.front() << " needs " << findSpecialWordRule(first)->number->meaning
                   << " as its second argument" << std::endl;
         break;
     case Kind::numberOutOfRange:
-        findSpecialWord(first)->number->reportOutOfRange(stringToInt(problem.word));
+        findSpecialWord(first)->reportOutOfRange(stringToInt(problem.word));
         break;
     case Kind::malformedNumber:
     case Kind::extraWords:
@@ -48,8 +49,8 @@ bool ignoredOnCommandLine(const std::vector<std::string>& words, const LineProbl
 {
     std::string first = words.front();
     toUpperCase(first);
-    const SpecialWord* special = findSpecialWord(first);
-    return problem.kind == Kind::extraWords && special && !special->number;
+    const SpecialWordRule* special = findSpecialWordRule(first);
+    return problem.kind == Kind::extraWords && special && !special->pressesKeys;
 }
 
 } // namespace

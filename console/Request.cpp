@@ -3,6 +3,7 @@
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "Pmc10.h"
+#include "SpecialWordRules.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
 
@@ -34,11 +35,6 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 }
 
 } // namespace
-
-bool isRecordWord(const std::string& upperWord)
-{
-    return upperWord == "R" || upperWord == "RD";
-}
 
 int carryOut(const CommandLine& request)
 {

@@ -4,9 +4,6 @@
 
 #include <string>
 
-// Whether an upper-cased first word asks to record the way back (R, RD).
-bool isRecordWord(const std::string& upperWord);
-
 // Carries out the words of one keysend call, checked by problemsWithLine,
 // with its exit status as result:
 // the action of a special first word, or else every word sent in turn (after

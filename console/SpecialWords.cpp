@@ -16,15 +16,16 @@ void announceChannel(std::int32_t channel)
     std::cout << "PMCCHANNEL " << channel << std::endl;
 }
 
-const NumberArgument channelNumber = {"a channel number from 1 to 16", Pmc10::lowestChannel, Pmc10::highestChannel,
-                                      [](std::int32_t channel) {
-                                          announceChannel(channel);
-                                          std::cerr << Pmc10::invalidChannelMessage(channel) << std::endl;
-                                      }};
-const NumberArgument pedalNumber = {"a pedal number, 1 or 2", Pmc10::lowestPedal, Pmc10::highestPedal,
-                                    [](std::int32_t pedal) {
-                                        std::cerr << Pmc10::invalidPedalMessage(pedal) << std::endl;
-                                    }};
+void reportChannelOutOfRange(std::int32_t channel)
+{
+    announceChannel(channel);
+    std::cerr << Pmc10::invalidChannelMessage(channel) << std::endl;
+}
+
+void reportPedalOutOfRange(std::int32_t pedal)
+{
+    std::cerr << Pmc10::invalidPedalMessage(pedal) << std::endl;
+}
 
 int cable(const CommandLine&)
 {
@@ -89,11 +90,11 @@ int startCalibratePedal(const CommandLine& commandLine)
 
 // Compared in this order against the upper-cased first word.
 const SpecialWord specialWords[] = {
-    {"CABLE", cable, nullptr, false},
-    {"COMMANDS", commands, nullptr, false},
-    {"PMCCHANNEL", pmcChannel, &channelNumber, false},
-    {"CALIBRATEPEDAL", calibratePedal, &pedalNumber, true},
-    {"STARTCALIBRATEPEDAL", startCalibratePedal, &pedalNumber, false},
+    {"CABLE", cable, nullptr},
+    {"COMMANDS", commands, nullptr},
+    {"PMCCHANNEL", pmcChannel, reportChannelOutOfRange},
+    {"CALIBRATEPEDAL", calibratePedal, reportPedalOutOfRange},
+    {"STARTCALIBRATEPEDAL", startCalibratePedal, reportPedalOutOfRange},
 };
 
 } // namespace

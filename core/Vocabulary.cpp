@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -11,11 +12,6 @@
 namespace vocabulary {
 
 namespace {
-
-struct Compound {
-    const char* word;
-    const char* expansion;
-};
 
 // The PMC10 menu tree: each page is the page before it plus one key, so a word
 // expands to the whole walk from performance mode. The END rows are fixed walks
@@ -141,6 +137,11 @@ std::int32_t codeForWord(const std::string& upperWord)
 {
     const bool isHexByte = upperWord.size() > 2 && upperWord.compare(0, 2, "0X") == 0;
     return isHexByte ? hexToInt(upperWord) : keyCode(upperWord);
+}
+
+std::vector<Compound> compoundCommandList()
+{
+    return {std::begin(compoundCommands), std::end(compoundCommands)};
 }
 
 std::string expansionOf(const std::string& upperWord)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 // The words the PMC10 understands, as constant data: the keys of its front
 // panel and the compound commands that walk its menu tree. Looking words up,
@@ -39,6 +40,15 @@ inline const char* capWord(const Key& key)
 {
     return key.otherWord ? key.otherWord : key.word;
 }
+
+// A word that walks the menu tree: the words it expands to, upper case.
+struct Compound {
+    const char* word;
+    const char* expansion;
+};
+
+// The compound commands in the order of the device's menu tree.
+std::vector<Compound> compoundCommandList();
 
 // The code of a key word in upper case such as "MENU", or 0 for a word that
 // is no key.

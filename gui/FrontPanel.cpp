@@ -3,6 +3,7 @@
 #include "FittedText.h"
 #include "MainMenu.h"
 #include "OptionActions.h"
+#include "PanelLayout.h"
 #include "PanelPicture.xpm"
 #include "Pmc10.h"
 #include "PortState.h"
@@ -18,27 +19,10 @@
 
 namespace {
 
-// The key grid in picture coordinates: the caps are drawn inside these cells.
-constexpr int gridLeft = 48;
-constexpr int gridTop = 102;
-constexpr int columnWidth = 68;
-constexpr int rowHeight = 40;
-constexpr int gridColumns = 3;
-constexpr int gridRows = 5;
-
-// Where a key's cap lies in its cell, below the key's second name.
-constexpr int capLeft = 5;
-constexpr int capTop = 15;
-constexpr int capWidth = 57;
-constexpr int capHeight = 21;
 constexpr int capFontSize = 12;
 const Fl_Color litCapColour = fl_rgb_color(255, 176, 32);
 
-// The port mark covers the line of small print at the foot of the picture.
-constexpr int markLeft = 20;
-constexpr int markTop = 386;
-constexpr int markWidth = 260;
-constexpr int markHeight = 24;
+// A port that cannot be used is marked in red in the port strip.
 constexpr int markFontSize = 14;
 // While the port works its name stands there instead, in the colours of the
 // picture's own small print.
@@ -59,17 +43,17 @@ int areaId(int column, int row)
 // the margin left of and above the grid.
 int areaAt(int x, int y)
 {
-    return areaId((x - gridLeft) / columnWidth, (y - gridTop) / rowHeight);
+    return areaId((x - panelGrid.left) / panelGrid.columnWidth, (y - panelGrid.top) / panelGrid.rowHeight);
 }
 
 int cellLeft(int area)
 {
-    return gridLeft + area / 10 * columnWidth;
+    return panelGrid.left + area / 10 * panelGrid.columnWidth;
 }
 
 int cellTop(int area)
 {
-    return gridTop + area % 10 * rowHeight;
+    return panelGrid.top + area % 10 * panelGrid.rowHeight;
 }
 
 void reportPortStatus(const Pmc10& device)
@@ -92,17 +76,12 @@ FrontPanel::FrontPanel()
     buildMenu();
 }
 
-// The keys of the vocabulary are in the unit's order, row by row. A tooltip
-// gives the small label printed above the cap first, as the picture shows them.
 void FrontPanel::fillKeyAreas()
 {
-    for (int row = 0; row < gridRows; ++row) {
-        for (int column = 0; column < gridColumns; ++column) {
-            const vocabulary::Key& key = vocabulary::keys[gridColumns * row + column];
-            const int area = areaId(column, row);
-            keyAreas[area] = vocabulary::capWord(key);
-            tooltips[area] = key.otherWord ? std::string(key.word) + " / " + key.otherWord : key.word;
-        }
+    for (const PanelKey& key : panelKeys()) {
+        const int area = areaId(key.column, key.row);
+        keyAreas[area] = key.word;
+        tooltips[area] = key.tooltip;
     }
 }
 
@@ -134,12 +113,12 @@ int FrontPanel::handle(int event)
     if (isOnFoot(point)) {
         // The foot may show the name shortened.
         footTooltip = portMark() ? std::string() : Pmc10::instance()->portName();
-        Fl_Tooltip::enter_area(this, markLeft, markTop, markWidth, markHeight,
+        Fl_Tooltip::enter_area(this, portStrip.left, portStrip.top, portStrip.width, portStrip.height,
                                footTooltip.empty() ? nullptr : footTooltip.c_str());
         return 1;
     }
     const int area = areaAt(point.x, point.y);
-    Fl_Tooltip::enter_area(this, cellLeft(area), cellTop(area), columnWidth, rowHeight, tooltipAt(point.x, point.y));
+    Fl_Tooltip::enter_area(this, cellLeft(area), cellTop(area), panelGrid.columnWidth, panelGrid.rowHeight, tooltipAt(point.x, point.y));
     return 1;
 }
 
@@ -154,12 +133,12 @@ void FrontPanel::drawLitCap() const
 {
     if (litArea == noArea)
         return;
-    const int capX = x() + cellLeft(litArea) + capLeft;
-    const int capY = y() + cellTop(litArea) + capTop;
-    fl_draw_box(FL_ROUNDED_BOX, capX, capY, capWidth, capHeight, litCapColour);
+    const int capX = x() + cellLeft(litArea) + capInCell.left;
+    const int capY = y() + cellTop(litArea) + capInCell.top;
+    fl_draw_box(FL_ROUNDED_BOX, capX, capY, capInCell.width, capInCell.height, litCapColour);
     fl_color(FL_BLACK);
     fl_font(FL_HELVETICA_BOLD, capFontSize);
-    fl_draw(keyAreas.at(litArea).c_str(), capX, capY, capWidth, capHeight, FL_ALIGN_CENTER);
+    fl_draw(keyAreas.at(litArea).c_str(), capX, capY, capInCell.width, capInCell.height, FL_ALIGN_CENTER);
 }
 
 void FrontPanel::drawPortMark() const
@@ -169,10 +148,10 @@ void FrontPanel::drawPortMark() const
         drawPortName();
         return;
     }
-    fl_draw_box(FL_ROUNDED_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, FL_RED);
+    fl_draw_box(FL_ROUNDED_BOX, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_RED);
     fl_color(FL_WHITE);
     fl_font(FL_HELVETICA_BOLD, markFontSize);
-    fl_draw(mark, x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER);
+    fl_draw(mark, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_ALIGN_CENTER);
 }
 
 void FrontPanel::drawPortName() const
@@ -180,18 +159,18 @@ void FrontPanel::drawPortName() const
     const std::string name = Pmc10::instance()->portName();
     if (name.empty())
         return;
-    fl_draw_box(FL_FLAT_BOX, x() + markLeft, y() + markTop, markWidth, markHeight, footColour);
+    fl_draw_box(FL_FLAT_BOX, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, footColour);
     fl_color(portNameColour);
     fl_font(FL_HELVETICA, portNameFontSize);
-    const std::string shown = fittedText(name, markWidth - 2 * portNamePadding,
+    const std::string shown = fittedText(name, portStrip.width - 2 * portNamePadding,
                                          [](const std::string& text) { return fl_width(text.c_str()); });
-    fl_draw(shown.c_str(), x() + markLeft, y() + markTop, markWidth, markHeight, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
+    fl_draw(shown.c_str(), x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, FL_ALIGN_CENTER | FL_ALIGN_CLIP);
 }
 
 bool FrontPanel::isOnFoot(const Point& point)
 {
-    return point.x >= markLeft && point.x < markLeft + markWidth && point.y >= markTop
-        && point.y < markTop + markHeight;
+    return point.x >= portStrip.left && point.x < portStrip.left + portStrip.width && point.y >= portStrip.top
+        && point.y < portStrip.top + portStrip.height;
 }
 
 const char* FrontPanel::portMark()
@@ -217,7 +196,8 @@ void FrontPanel::lightKey(std::int32_t code)
 void FrontPanel::damageCap(int area)
 {
     if (area != noArea)
-        damage(FL_DAMAGE_ALL, x() + cellLeft(area) + capLeft, y() + cellTop(area) + capTop, capWidth, capHeight);
+        damage(FL_DAMAGE_ALL, x() + cellLeft(area) + capInCell.left, y() + cellTop(area) + capInCell.top, capInCell.width,
+           capInCell.height);
 }
 
 std::string FrontPanel::litKey() const

@@ -37,13 +37,14 @@ bool writeAll(int fd, const std::string& text)
 
 } // namespace
 
-std::string writeFileAtomically(const std::string& path, const std::string& content)
+std::string writeFileAtomically(const std::string& path, const std::string& content, std::optional<unsigned> mode)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return "cannot write " + path + ": " + std::strerror(errno);
-    const bool written = fchmod(fd, modeFor(path)) == 0 && writeAll(fd, content) && fsync(fd) == 0;
+    const mode_t fileMode = mode ? static_cast<mode_t>(*mode) : modeFor(path);
+    const bool written = fchmod(fd, fileMode) == 0 && writeAll(fd, content) && fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
@@ -53,6 +54,16 @@ std::string writeFileAtomically(const std::string& path, const std::string& cont
         return {};
     unlink(temporary.c_str());
     return "cannot write " + path + ": " + std::strerror(error);
+}
+
+std::string createFolderFor(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code created;
+    std::filesystem::create_directories(folder, created);
+    if (created)
+        return "cannot create the folder " + folder.string() + ": " + std::strerror(created.value());
+    return {};
 }
 
 std::string whyCannotCreate(const std::string& path)

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -74,11 +73,9 @@ std::string saveSetting(const std::string& path, const std::string& key, const s
     const std::string unsavable = unsavablePortProblem(value);
     if (!unsavable.empty())
         return unsavable;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code created;
-    std::filesystem::create_directories(folder, created);
-    if (created)
-        return systemError("create the folder", folder.string(), created.value());
+    const std::string noFolder = createFolderFor(path);
+    if (!noFolder.empty())
+        return noFolder;
 
     // The old text, empty when there is no file yet. A file that cannot be
     // read must not be replaced by one without its lines.

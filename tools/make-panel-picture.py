@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draw the front panel of the PMC10 programmer unit for keypanel.
 
-Writes gui/PanelPicture.xpm (compiled into keypanel) and the application
+Writes panel/PanelPicture.xpm (compiled into keypanel) and the application
 icons in data/icons/.  Run from the repository root; the output is the same
 byte for byte on every run, so the committed files only change when the
 drawing does.
@@ -66,7 +66,7 @@ CONDENSED_BOLD = FONT_DIR + "DejaVuSansCondensed-Bold.ttf"
 # crisp.
 SUPERSAMPLE = 4
 
-XPM_PATH = "gui/PanelPicture.xpm"
+XPM_PATH = "panel/PanelPicture.xpm"
 ICON_PATHS = {128: "data/icons/keypanel.png", 48: "data/icons/keypanel-48.png"}
 XPM_COLOURS = 256
 # Two of these per pixel; neither '"' nor '\\' may appear inside a C string.

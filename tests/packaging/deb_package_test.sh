@@ -74,7 +74,7 @@ graphical='^(libfltk|libx11-|libwayland-client)'
 pulled=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
              --no-replaces --no-enhances $(depended keysend) | sed -n 's/^ *|\{0,1\}\(Pre\)\{0,1\}Depends: <\{0,1\}\([^:>]*\).*/\2/p' | sort -u)
 ! grep -E "$graphical" <<<"$pulled" || fail "keysend pulls in graphical libraries"
-for program in keysend keysend-sim; do
+for program in keysend keysend-sim keyweb keyweb-sim; do
     ! objdump -p "$scratch/root/usr/bin/$program" | grep -E 'NEEDED +lib(fltk|X)' \
         || fail "$program is linked to graphical libraries"
 done
@@ -86,6 +86,8 @@ check_tree "$scratch/root/usr" 1
 check_programs "$scratch/root/usr" "$built_bin"
 check_manual_pages "$scratch/root/usr"
 check_completion_loads "$scratch/root/usr"
+check_web_completion_loads "$scratch/root/usr"
+check_service "$scratch/root/usr"
 check_desktop_entry "$scratch/root/usr"
 check_metainfo "$scratch/root/usr"
 

@@ -45,7 +45,7 @@ MIDI_OPTIONS = ("--backup", "--restore", "--save-midi")
 GUI_FREE_OPTIONS = ("--help", "--version", "--list-ports", "--save-port")
 # Commands other than the programs that examples combine them with.
 HELPERS = {"cat", "chmod", "awk", "grep", "export"}
-PROGRAM_NAMES = ("keysend", "keysend-sim", "keypanel", "keypanel-sim")
+PROGRAM_NAMES = ("keysend", "keysend-sim", "keypanel", "keypanel-sim", "keyweb", "keyweb-sim")
 
 TRACE_LINE = re.compile(r"[0-9]+ 0x378 0x[0-9a-f]{2}")
 
@@ -304,6 +304,8 @@ def why_not_run(command):
             return "built without the window"
         if not any(argument.startswith(GUI_FREE_OPTIONS) for argument in arguments):
             return "opens the window, which needs a display"
+    if name.startswith("keyweb") and not any(argument.startswith(GUI_FREE_OPTIONS) for argument in arguments):
+        return "serves the page until it is stopped"
     if name in PROGRAM_NAMES or program in HELPERS:
         return None
     raise AssertionError(f"neither run nor listed in NOT_RUN: {command}")

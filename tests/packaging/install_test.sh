@@ -15,6 +15,8 @@ check_tree "$prefix" "$with_gui"
 check_programs "$prefix" "$built_bin"
 check_manual_pages "$prefix"
 check_completion_loads "$prefix"
+check_web_completion_loads "$prefix"
+check_service "$prefix"
 if [ "$with_gui" = 1 ]; then
     check_desktop_entry "$prefix"
 fi

@@ -31,7 +31,10 @@ console_files()
     printf '%s\n' bin/keysend bin/keysend-sim \
         share/man/man1/keysend.1.gz share/man/man1/keysend-sim.1.gz \
         share/bash-completion/completions/keysend share/bash-completion/completions/keysend-sim \
-        share/metainfo/invalid.keysend.keysend.metainfo.xml
+        share/metainfo/invalid.keysend.keysend.metainfo.xml \
+        bin/keyweb bin/keyweb-sim share/man/man1/keyweb.1.gz share/man/man1/keyweb-sim.1.gz \
+        share/bash-completion/completions/keyweb share/bash-completion/completions/keyweb-sim \
+        lib/systemd/system/keyweb.service
     (cd "$source_dir/data/udev" && printf 'lib/udev/rules.d/%s\n' *.rules)
 }
 
@@ -72,9 +75,11 @@ check_tree()
 check_programs()
 {
     local prefix=$1 built_bin=$2 program
-    for program in keysend keysend-sim; do
+    for program in keysend keysend-sim keyweb keyweb-sim; do
         [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
     done
+    [ "$("$prefix/bin/keyweb-sim" --version)" = "$("$built_bin/keyweb-sim" --version)" ] \
+        || fail "installed keyweb-sim --version differs from the built one"
     [ "$("$prefix/bin/keysend-sim" commands)" = "$("$built_bin/keysend-sim" commands)" ] \
         || fail "installed keysend-sim commands differs from the built one"
     [ "$("$prefix/bin/keysend" cable)" = "$("$built_bin/keysend" cable)" ] \
@@ -110,6 +115,39 @@ check_completion_loads()
         [ "$offered" = "complete -F _keysend $program
 editpatchname
 editpatchnameenter" ] || fail "completion of $program below the prefix gave: $offered"
+    done
+}
+
+# keyweb's completion loads beside keysend's and offers its own options.
+check_web_completion_loads()
+{
+    local prefix=$1 loader=/usr/share/bash-completion/bash_completion program offered
+    for program in keyweb keyweb-sim; do
+        offered=$(HOME=$scratch XDG_DATA_DIRS=$prefix/share PATH=$prefix/bin:/usr/bin:/bin bash -c '
+            . "$1"
+            __load_completion "$2" || exit 1
+            COMP_WORDS=("$2" --lis) COMP_CWORD=1
+            _keyweb
+            printf "%s\n" "${COMPREPLY[@]}"' bash "$loader" "$program") \
+            || fail "bash-completion does not load a completion for $program"
+        [ "$offered" = "--listen
+--listen=
+--list-ports" ] || fail "completion of $program below the prefix gave: $offered"
+    done
+}
+
+# The service file is one systemd takes, names the installed keyweb, and asks
+# for the sandbox it is documented with.
+check_service()
+{
+    local prefix=$1 unit=$1/lib/systemd/system/keyweb.service option
+    grep -qx 'ExecStart=/usr/bin/keyweb --listen=0.0.0.0:8710' "$unit" || fail "keyweb.service starts another program"
+    mkdir -p "$scratch/unit"
+    sed "s|/usr/bin/keyweb|$prefix/bin/keyweb|" "$unit" >"$scratch/unit/keyweb.service"
+    systemd-analyze verify --man=no "$scratch/unit/keyweb.service" || fail "systemd-analyze rejects keyweb.service"
+    for option in DynamicUser=yes DevicePolicy=closed ProtectSystem=strict ProtectHome=read-only PrivateTmp=yes \
+        NoNewPrivileges=yes CapabilityBoundingSet=; do
+        grep -qx "$option" "$unit" || fail "keyweb.service lacks $option"
     done
 }
 

@@ -1,8 +1,7 @@
 #include "LineCheck.h"
 
-#include "Request.h"
 #include "Script.h"
-#include "SpecialWords.h"
+#include "SpecialWordRules.h"
 #include "TextHelpers.h"
 #include "UserText.h"
 #include "Vocabulary.h"
@@ -52,7 +51,7 @@ std::optional<LineProblem> problemWithNumber(const std::string& word, const Numb
     return std::nullopt;
 }
 
-std::vector<LineProblem> problemsWithSpecialLine(const SpecialWord& special, const std::vector<std::string>& words,
+std::vector<LineProblem> problemsWithSpecialLine(const SpecialWordRule& special, const std::vector<std::string>& words,
                                                  bool inputHoldsScript)
 {
     std::vector<LineProblem> problems;
@@ -79,14 +78,14 @@ std::vector<LineProblem> problemsWithSpecialLine(const SpecialWord& special, con
 
 std::vector<LineProblem> problemsWithLine(const std::vector<std::string>& words, bool inputHoldsScript)
 {
-    if (const SpecialWord* special = findSpecialWord(upperCase(words.front())))
+    if (const SpecialWordRule* special = findSpecialWordRule(upperCase(words.front())))
         return problemsWithSpecialLine(*special, words, inputHoldsScript);
 
     std::vector<LineProblem> problems;
     const std::size_t firstSent = isRecordWord(upperCase(words.front())) ? 1 : 0;
     for (std::size_t i = firstSent; i < words.size(); ++i) {
         const std::string word = upperCase(words[i]);
-        if (isRecordWord(word) || findSpecialWord(word))
+        if (isRecordWord(word) || findSpecialWordRule(word))
             problems.push_back({Kind::misplacedWord, words[i], words[i] + " must be the first word of its line"});
         else if (!vocabulary::knowsWord(word))
             problems.push_back({Kind::unknownWord, words[i], "unknown command: <" + quotedWord(word) + ">"});

@@ -1,0 +1,33 @@
+#include "SpecialWordRules.h"
+
+#include "Pmc10.h"
+
+namespace {
+
+const NumberArgument channelNumber = {"a channel number from 1 to 16", Pmc10::lowestChannel, Pmc10::highestChannel};
+const NumberArgument pedalNumber = {"a pedal number, 1 or 2", Pmc10::lowestPedal, Pmc10::highestPedal};
+
+// Compared in this order against the upper-cased first word.
+const SpecialWordRule specialWordRules[] = {
+    {"CABLE", nullptr, false, false},
+    {"COMMANDS", nullptr, false, false},
+    {"PMCCHANNEL", &channelNumber, false, true},
+    {"CALIBRATEPEDAL", &pedalNumber, true, true},
+    {"STARTCALIBRATEPEDAL", &pedalNumber, false, true},
+};
+
+} // namespace
+
+const SpecialWordRule* findSpecialWordRule(const std::string& firstWord)
+{
+    for (const SpecialWordRule& rule : specialWordRules) {
+        if (firstWord == rule.word)
+            return &rule;
+    }
+    return nullptr;
+}
+
+bool isRecordWord(const std::string& upperWord)
+{
+    return upperWord == "R" || upperWord == "RD";
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The number a special word takes as its second word.
+struct NumberArgument {
+    const char* meaning; // for messages: "a channel number from 1 to 16"
+    std::int32_t lowest;
+    std::int32_t highest;
+};
+
+// A first word that is not sent but acted on, as the script rules know it:
+// what it takes and what it needs beyond the port. Each front end carries out
+// those it offers.
+struct SpecialWordRule {
+    const char* word;
+    const NumberArgument* number; // nullptr for a word that takes none
+    bool readsInput;              // asks the user on standard input
+    bool pressesKeys;             // false for a word that only prints
+};
+
+// The rule of the upper-cased first word, or nullptr for a word that is not special.
+const SpecialWordRule* findSpecialWordRule(const std::string& firstWord);
+
+// Whether an upper-cased first word asks to record the way back (R, RD).
+bool isRecordWord(const std::string& upperWord);

@@ -1,0 +1,191 @@
+#include "FakePanelBackend.h"
+#include "Json.h"
+#include "PagePicture.h"
+#include "PanelApi.h"
+#include "PanelLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class PanelApiTest : public testing::Test {
+protected:
+    ApiReply call(const std::string& method, const std::string& path, const std::string& body = "{}",
+                  const std::string& contentType = "application/json")
+    {
+        ApiReply answer{0, {}, {}, {}};
+        api.handle({method, path, contentType, body}, [&](ApiReply reply) { answer = std::move(reply); });
+        return answer;
+    }
+
+    JsonValue json(const ApiReply& reply)
+    {
+        std::string error;
+        const auto value = parseJson(reply.body, error);
+        EXPECT_TRUE(value) << error << " in " << reply.body;
+        return value.value_or(JsonValue());
+    }
+
+    FakePanelBackend backend;
+    PanelApi api{backend};
+};
+
+struct Posting {
+    const char* path;
+    const char* body;
+    int status;
+    const char* call; // what the backend got, "" for nothing
+};
+
+class Postings : public PanelApiTest, public testing::WithParamInterface<Posting> {};
+
+TEST_P(Postings, ReachTheBackendOnlyWhenWhole)
+{
+    const Posting& posting = GetParam();
+    EXPECT_EQ(call("POST", posting.path, posting.body).status, posting.status) << posting.body;
+    const std::vector<std::string> calls = backend.calls();
+    if (*posting.call)
+        EXPECT_EQ(calls, std::vector<std::string>{posting.call});
+    else
+        EXPECT_TRUE(calls.empty()) << calls.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, Postings,
+    testing::Values(
+        Posting{"/api/words", R"({"words": ["r", "editpatchname"]})", 202, "words r editpatchname"},
+        Posting{"/api/words", R"({"words": ["menu", "nosuchword"]})", 400, ""},
+        Posting{"/api/words", R"({"words": []})", 400, ""},
+        Posting{"/api/words", R"({"words": "menu"})", 400, ""},
+        Posting{"/api/words", R"({"words": ["menu", 5]})", 400, ""},
+        Posting{"/api/words", R"(["menu"])", 400, ""},
+        Posting{"/api/words", R"({"words": ["calibratepedal", "1"]})", 400, ""},
+        Posting{"/api/words", R"({"words": ["pmcchannel", "17"]})", 400, ""},
+        Posting{"/api/script", R"({"script": "#!/usr/bin/keysend -f\nmenu # go\n\nr editpatchname\n"})", 202,
+                "words menu | r editpatchname"},
+        Posting{"/api/procedure", R"({"procedure": "channel", "number": 16})", 202, "procedure channel 16"},
+        Posting{"/api/procedure", R"({"procedure": "channel", "number": 17})", 400, ""},
+        Posting{"/api/procedure", R"({"procedure": "channel"})", 400, ""},
+        Posting{"/api/procedure", R"({"procedure": "calibration-start", "number": 2})", 202,
+                "procedure calibration-start 2"},
+        Posting{"/api/procedure", R"({"procedure": "calibration-confirm", "number": 1})", 202,
+                "procedure calibration-confirm 1"},
+        Posting{"/api/procedure", R"({"procedure": "calibration-finish", "number": 3})", 400, ""},
+        Posting{"/api/procedure", R"({"procedure": "dump-start"})", 202, "procedure dump-start"},
+        Posting{"/api/procedure", R"({"procedure": "dump-return"})", 202, "procedure dump-return"},
+        Posting{"/api/procedure", R"({"procedure": "factory-reset"})", 400, ""},
+        Posting{"/api/procedure", R"({"procedure": "factory-reset", "confirmed": true})", 202,
+                "procedure factory-reset"},
+        Posting{"/api/procedure", R"({"procedure": "compound-command", "word": "EDITPATCHNAME"})", 202,
+                "procedure compound-command EDITPATCHNAME"},
+        Posting{"/api/procedure", R"({"procedure": "compound-command", "word": "MENU"})", 400, ""},
+        Posting{"/api/procedure", R"({"procedure": "reboot"})", 400, ""},
+        Posting{"/api/stop", "{}", 202, "stop"}, Posting{"/api/stop", "", 400, ""},
+        Posting{"/api/reopen", "{}", 202, "reopen"},
+        Posting{"/api/port", R"({"port": "  /dev/parport1 "})", 200, "use port /dev/parport1"},
+        Posting{"/api/port", R"({"port": "  "})", 400, ""}));
+
+TEST_F(PanelApiTest, ScriptProblemsComeWithTheirLines)
+{
+    const ApiReply reply = call("POST", "/api/script", R"({"script": "menu\n# fine\nnosuchword\nenter r\n"})");
+    EXPECT_EQ(reply.status, 400);
+    const JsonValue answer = json(reply);
+    const auto& problems = answer.member("problems")->items();
+    ASSERT_EQ(problems.size(), 2u) << reply.body;
+    EXPECT_EQ(problems[0].member("line")->asInt(), 3);
+    EXPECT_EQ(problems[0].member("message")->text(), "unknown command: <NOSUCHWORD>");
+    EXPECT_EQ(problems[1].member("line")->asInt(), 4);
+    EXPECT_EQ(problems[1].member("message")->text(), "r must be the first word of its line");
+    EXPECT_TRUE(backend.calls().empty());
+}
+
+TEST_F(PanelApiTest, ChangesAreJsonPostsOnly)
+{
+    EXPECT_EQ(call("POST", "/api/stop", "{}", "application/x-www-form-urlencoded").status, 415);
+    EXPECT_EQ(call("POST", "/api/stop", "{}", "text/plain").status, 415);
+    EXPECT_EQ(call("POST", "/api/stop", "{}", "Application/JSON; charset=utf-8").status, 202);
+    const ApiReply wrongMethod = call("GET", "/api/stop");
+    EXPECT_EQ(wrongMethod.status, 405);
+    EXPECT_EQ(wrongMethod.headers.back(), (std::pair<std::string, std::string>{"Allow", "POST"}));
+    EXPECT_EQ(call("POST", "/api/state").status, 405);
+    EXPECT_EQ(call("POST", "/").status, 405);
+    EXPECT_EQ(call("GET", "/nothing").status, 404);
+    EXPECT_EQ(backend.calls(), std::vector<std::string>{"stop"});
+}
+
+TEST_F(PanelApiTest, StateNamesHeldKeyAndPortStatus)
+{
+    backend.changeState([](PanelState& state) {
+        state.heldKey = "MENU";
+        state.running = "r editpatchname";
+        state.waiting = {"channel 5"};
+        state.port = PortCondition::portLost;
+        state.portName.clear();
+        state.reason = "cannot write /dev/parport0: No such device";
+    });
+    EXPECT_EQ(call("GET", "/api/state").body,
+              R"({"heldKey":"MENU","running":"r editpatchname","waiting":["channel 5"],)"
+              R"("port":{"name":"","status":"PORT LOST","reason":"cannot write /dev/parport0: No such device"}})");
+    backend.changeState([](PanelState& state) { state.port = PortCondition::noPort; });
+    EXPECT_EQ(json(call("GET", "/api/state")).member("port")->member("status")->text(), "NO PORT");
+}
+
+TEST_F(PanelApiTest, PortsAndRefusedPortComeFromTheBackend)
+{
+    const JsonValue ports = json(call("GET", "/api/ports"));
+    EXPECT_EQ(ports.member("ports")->items()[0].member("spec")->text(), "/dev/parport0");
+    backend.setPortProblem("/dev/parport9", "cannot open /dev/parport9");
+    const ApiReply refused = call("POST", "/api/port", R"({"port": "/dev/parport9"})");
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(json(refused).member("error")->text(), "cannot open /dev/parport9");
+}
+
+TEST_F(PanelApiTest, PanelLayoutPlacesFifteenKeysOnThePicture)
+{
+    const JsonValue layout = json(call("GET", "/api/panel"));
+    const auto& keys = layout.member("keys")->items();
+    ASSERT_EQ(keys.size(), 15u);
+    EXPECT_EQ(keys[1].member("word")->text(), "MENU");
+    const int width = *layout.member("picture")->member("width")->asInt();
+    const int height = *layout.member("picture")->member("height")->asInt();
+    for (const JsonValue& key : keys) {
+        EXPECT_LE(*key.member("left")->asInt() + *key.member("width")->asInt(), width);
+        EXPECT_LE(*key.member("top")->asInt() + *key.member("height")->asInt(), height);
+    }
+    EXPECT_EQ(layout.member("compoundCommands")->items().size(), 3u);
+}
+
+TEST_F(PanelApiTest, PageFilesAndPictureAreServed)
+{
+    const ApiReply page = call("GET", "/");
+    EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+    EXPECT_NE(page.body.find("<script src=\"/panel.js\""), std::string::npos);
+    EXPECT_EQ(call("GET", "/panel.js").contentType, "text/javascript; charset=utf-8");
+    const ApiReply picture = call("GET", "/panel.bmp");
+    EXPECT_EQ(picture.contentType, "image/bmp");
+    EXPECT_EQ(picture.body.substr(0, 2), "BM");
+}
+
+// Pixel (0, 0) of the picture is the first of the XPM's top row.
+TEST(PagePicture, IsTheXpmAsBmp)
+{
+    const char* const xpm[] = {"3 2 2 1", "a c #102030", "b c #FFFFFF", "abb", "bba"};
+    int width = 0;
+    int height = 0;
+    const std::string bmp = bmpFromXpm(xpm, width, height);
+    ASSERT_EQ(bmp.size(), 14u + 40 + 1024 + 2 * 4);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    const std::size_t pixels = 14 + 40 + 1024;
+    EXPECT_EQ(bmp.substr(pixels), std::string("\x01\x01\x00\x00\x00\x01\x01\x00", 8)); // bottom row first
+    EXPECT_EQ(bmp.substr(14 + 40, 4), std::string("\x30\x20\x10\x00", 4));
+
+    const char* const unnamed[] = {"1 1 1 1", "a c None", "a"};
+    EXPECT_EQ(bmpFromXpm(unnamed, width, height), "");
+    EXPECT_EQ(pagePicture().width, 300);
+    EXPECT_EQ(pagePicture().height, 425);
+}
+
+} // namespace

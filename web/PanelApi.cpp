@@ -1,0 +1,386 @@
+#include "PanelApi.h"
+
+#include "Json.h"
+#include "PageFiles.h"
+#include "PagePicture.h"
+#include "PanelLayout.h"
+#include "Pmc10.h"
+#include "SettingsFile.h"
+#include "WordCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace {
+
+const char* const jsonType = "application/json";
+constexpr int lowestPedal = Pmc10::lowestPedal;
+constexpr int highestPedal = Pmc10::highestPedal;
+
+ApiReply jsonReply(int status, std::string body)
+{
+    return {status, jsonType, std::move(body), {{"Cache-Control", "no-store"}}};
+}
+
+ApiReply errorReply(int status, const std::string& message)
+{
+    return jsonReply(status, JsonWriter().beginObject().key("error").value(message).endObject().text());
+}
+
+ApiReply acceptedReply()
+{
+    return jsonReply(202, JsonWriter().beginObject().key("accepted").value(true).endObject().text());
+}
+
+// "application/json", in any letter case, with or without parameters.
+bool isJsonType(const std::string& contentType)
+{
+    std::string mediaType = contentType.substr(0, contentType.find(';'));
+    mediaType.erase(mediaType.find_last_not_of(" \t") + 1);
+    std::transform(mediaType.begin(), mediaType.end(), mediaType.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return mediaType == jsonType;
+}
+
+// The request's JSON object, or nothing with the refusal given.
+std::optional<JsonValue> objectBody(const ApiRequest& request, const PanelApi::Respond& respond)
+{
+    std::string error;
+    std::optional<JsonValue> body = parseJson(request.body, error);
+    if (!body)
+        respond(errorReply(400, "the body is not JSON: " + error));
+    else if (body->type() != JsonValue::Type::object)
+        respond(errorReply(400, "the body must be a JSON object"));
+    else
+        return body;
+    return std::nullopt;
+}
+
+const char* portStatusText(PortCondition condition)
+{
+    switch (condition) {
+    case PortCondition::ok: return "ok";
+    case PortCondition::noPort: return "NO PORT";
+    case PortCondition::portLost: return "PORT LOST";
+    }
+    return "NO PORT";
+}
+
+void postChecked(PanelBackend& backend, CheckedWords checked, const PanelApi::Respond& respond)
+{
+    if (checked.problems.empty()) {
+        backend.postWords(std::move(checked.lines));
+        respond(acceptedReply());
+        return;
+    }
+    JsonWriter json;
+    json.beginObject().key("problems").beginArray();
+    for (const WordProblem& problem : checked.problems)
+        json.beginObject().key("line").value(problem.line).key("message").value(problem.message).endObject();
+    json.endArray().endObject();
+    respond(jsonReply(400, json.text()));
+}
+
+void writeRectMembers(JsonWriter& json, const PanelRect& rect)
+{
+    json.key("left")
+        .value(rect.left)
+        .key("top")
+        .value(rect.top)
+        .key("width")
+        .value(rect.width)
+        .key("height")
+        .value(rect.height);
+}
+
+void writeRect(JsonWriter& json, const PanelRect& rect)
+{
+    json.beginObject();
+    writeRectMembers(json, rect);
+    json.endObject();
+}
+
+struct ProcedureName {
+    const char* name;
+    Procedure::Kind kind;
+    bool takesPedal;
+};
+
+const ProcedureName procedureNames[] = {
+    {"channel", Procedure::channel, false},
+    {"calibration-start", Procedure::calibrationStart, true},
+    {"calibration-confirm", Procedure::calibrationConfirm, true},
+    {"calibration-finish", Procedure::calibrationFinish, true},
+    {"dump-start", Procedure::dumpStart, false},
+    {"dump-return", Procedure::dumpReturn, false},
+    {"factory-reset", Procedure::factoryReset, false},
+    {"compound-command", Procedure::compoundCommand, false},
+};
+
+} // namespace
+
+const PanelApi::Route PanelApi::routes[] = {
+    {"GET", "/api/state", &PanelApi::state},
+    {"GET", "/api/panel", &PanelApi::panel},
+    {"GET", "/api/ports", &PanelApi::ports},
+    {"POST", "/api/words", &PanelApi::words},
+    {"POST", "/api/script", &PanelApi::script},
+    {"POST", "/api/procedure", &PanelApi::procedure},
+    {"POST", "/api/stop", &PanelApi::stop},
+    {"POST", "/api/reopen", &PanelApi::reopen},
+    {"POST", "/api/port", &PanelApi::choosePort},
+};
+
+PanelApi::PanelApi(PanelBackend& backend)
+    : backend(backend)
+{
+}
+
+void PanelApi::handle(const ApiRequest& request, const Respond& respond)
+{
+    for (const Route& route : routes) {
+        if (request.path != route.path)
+            continue;
+        if (request.method != route.method) {
+            ApiReply refusal = errorReply(405, std::string("use ") + route.method);
+            refusal.headers.emplace_back("Allow", route.method);
+            respond(refusal);
+        } else if (request.method == "POST" && !isJsonType(request.contentType)) {
+            respond(errorReply(415, "a request that changes something must be JSON (Content-Type: application/json)"));
+        } else {
+            (this->*route.serve)(request, respond);
+        }
+        return;
+    }
+    page(request, respond);
+}
+
+void PanelApi::page(const ApiRequest& request, const Respond& respond)
+{
+    const PageFile* file = findPageFile(request.path);
+    const bool picture = request.path == "/panel.bmp";
+    if (!file && !picture) {
+        respond(errorReply(404, "nothing is at " + request.path));
+        return;
+    }
+    if (request.method != "GET") {
+        ApiReply refusal = errorReply(405, "use GET");
+        refusal.headers.emplace_back("Allow", "GET");
+        respond(refusal);
+        return;
+    }
+    if (picture)
+        respond({200, "image/bmp", pagePicture().bmp, {}});
+    else
+        respond({200, std::string(file->contentType) + "; charset=utf-8", std::string(file->content),
+                 {{"Cache-Control", "no-cache"}}});
+}
+
+std::string PanelApi::stateJson(const PanelState& state)
+{
+    JsonWriter json;
+    json.beginObject()
+        .key("heldKey")
+        .value(state.heldKey)
+        .key("running")
+        .value(state.running)
+        .key("waiting")
+        .beginArray();
+    for (const std::string& label : state.waiting)
+        json.value(label);
+    json.endArray()
+        .key("port")
+        .beginObject()
+        .key("name")
+        .value(state.portName)
+        .key("status")
+        .value(portStatusText(state.port))
+        .key("reason")
+        .value(state.reason)
+        .endObject()
+        .endObject();
+    return json.text();
+}
+
+void PanelApi::state(const ApiRequest&, const Respond& respond)
+{
+    respond(jsonReply(200, stateJson(backend.state())));
+}
+
+void PanelApi::panel(const ApiRequest&, const Respond& respond)
+{
+    const PagePicture& picture = pagePicture();
+    JsonWriter json;
+    json.beginObject()
+        .key("picture")
+        .beginObject()
+        .key("path")
+        .value("/panel.bmp")
+        .key("width")
+        .value(picture.width)
+        .key("height")
+        .value(picture.height)
+        .endObject()
+        .key("keys")
+        .beginArray();
+    for (const PanelKey& key : panelKeys()) {
+        json.beginObject().key("word").value(key.word).key("label").value(key.tooltip);
+        writeRectMembers(json, key.cell());
+        json.endObject();
+    }
+    json.endArray();
+    writeRect(json.key("cap"), capInCell);
+    writeRect(json.key("portStrip"), portStrip);
+    json
+        .key("channels")
+        .beginObject()
+        .key("lowest")
+        .value(static_cast<int>(Pmc10::lowestChannel))
+        .key("highest")
+        .value(static_cast<int>(Pmc10::highestChannel))
+        .endObject()
+        .key("pedals")
+        .beginArray();
+    for (int pedal = lowestPedal; pedal <= highestPedal; ++pedal)
+        json.value(pedal);
+    json.endArray().key("compoundCommands").beginArray();
+    for (const CompoundCommand& command : backend.compoundCommands())
+        json.beginObject().key("word").value(command.word).key("expansion").value(command.expansion).endObject();
+    json.endArray().endObject();
+    respond(jsonReply(200, json.text()));
+}
+
+void PanelApi::ports(const ApiRequest&, const Respond& respond)
+{
+    backend.listPorts([respond](std::vector<PortEntry> found, std::string whereToLook) {
+        JsonWriter json;
+        json.beginObject().key("ports").beginArray();
+        for (const PortEntry& entry : found)
+            json.beginObject().key("spec").value(entry.spec).key("details").value(entry.details).endObject();
+        json.endArray().key("whereToLook").value(whereToLook).endObject();
+        respond(jsonReply(200, json.text()));
+    });
+}
+
+void PanelApi::words(const ApiRequest& request, const Respond& respond)
+{
+    const std::optional<JsonValue> body = objectBody(request, respond);
+    if (!body)
+        return;
+    const JsonValue* list = body->member("words");
+    if (!list || list->type() != JsonValue::Type::array) {
+        respond(errorReply(400, "give the words as {\"words\": [\"r\", \"editpatchname\"]}"));
+        return;
+    }
+    std::vector<std::string> words;
+    for (const JsonValue& word : list->items()) {
+        if (!word.isString()) {
+            respond(errorReply(400, "every word must be a string"));
+            return;
+        }
+        words.push_back(word.text());
+    }
+    postChecked(backend, checkWords(words), respond);
+}
+
+void PanelApi::script(const ApiRequest& request, const Respond& respond)
+{
+    const std::optional<JsonValue> body = objectBody(request, respond);
+    if (!body)
+        return;
+    const JsonValue* text = body->member("script");
+    if (!text || !text->isString()) {
+        respond(errorReply(400, "give the script's text as {\"script\": \"...\"}"));
+        return;
+    }
+    postChecked(backend, checkScript(text->text()), respond);
+}
+
+bool PanelApi::isCompoundCommand(const std::string& word) const
+{
+    const std::vector<CompoundCommand> commands = backend.compoundCommands();
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](const CompoundCommand& command) { return command.word == word; });
+}
+
+void PanelApi::procedure(const ApiRequest& request, const Respond& respond)
+{
+    const std::optional<JsonValue> body = objectBody(request, respond);
+    if (!body)
+        return;
+    const JsonValue* name = body->member("procedure");
+    const auto known = std::find_if(std::begin(procedureNames), std::end(procedureNames), [&](const ProcedureName& row) {
+        return name && name->isString() && name->text() == row.name;
+    });
+    if (known == std::end(procedureNames)) {
+        respond(errorReply(400, "name a procedure: channel, calibration-start, calibration-confirm, "
+                                "calibration-finish, dump-start, dump-return, factory-reset, compound-command"));
+        return;
+    }
+    Procedure procedure{known->kind, 0, {}};
+    // A missing number reads as 0, which is out of every range.
+    const JsonValue* number = body->member("number");
+    const int value = number ? number->asInt().value_or(0) : 0;
+    if (known->kind == Procedure::channel && (value < Pmc10::lowestChannel || value > Pmc10::highestChannel)) {
+        respond(errorReply(400, "channel needs \"number\": a channel from 1 to 16"));
+        return;
+    }
+    if (known->takesPedal && (value < lowestPedal || value > highestPedal)) {
+        respond(errorReply(400, std::string(known->name) + " needs \"number\": a pedal, 1 or 2"));
+        return;
+    }
+    procedure.number = value;
+    if (known->kind == Procedure::compoundCommand) {
+        const JsonValue* word = body->member("word");
+        if (!word || !word->isString() || !isCompoundCommand(word->text())) {
+            respond(errorReply(400, "compound-command needs \"word\": one of the compound commands"));
+            return;
+        }
+        procedure.word = word->text();
+    }
+    // The device's whole setup goes: a script must say so, as the page's question does.
+    const JsonValue* confirmed = body->member("confirmed");
+    if (known->kind == Procedure::factoryReset && !(confirmed && confirmed->isTrue())) {
+        respond(errorReply(400, "factory-reset erases the PMC10's setup: send \"confirmed\": true"));
+        return;
+    }
+    backend.postProcedure(procedure);
+    respond(acceptedReply());
+}
+
+void PanelApi::stop(const ApiRequest& request, const Respond& respond)
+{
+    if (objectBody(request, respond)) {
+        backend.stop();
+        respond(acceptedReply());
+    }
+}
+
+void PanelApi::reopen(const ApiRequest& request, const Respond& respond)
+{
+    if (objectBody(request, respond)) {
+        backend.reopenPort();
+        respond(acceptedReply());
+    }
+}
+
+void PanelApi::choosePort(const ApiRequest& request, const Respond& respond)
+{
+    const std::optional<JsonValue> body = objectBody(request, respond);
+    if (!body)
+        return;
+    const JsonValue* spec = body->member("port");
+    // As the settings file will read it back.
+    const std::string name = spec && spec->isString() ? trimmed(spec->text()) : std::string();
+    if (name.empty()) {
+        respond(errorReply(400, "name the port as {\"port\": \"/dev/parport0\"}"));
+        return;
+    }
+    backend.useAndSavePort(name, [respond](std::string problem) {
+        if (problem.empty())
+            respond(jsonReply(200, JsonWriter().beginObject().key("saved").value(true).endObject().text()));
+        else
+            respond(errorReply(422, problem));
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "PanelBackend.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A request that has passed the access rules.
+struct ApiRequest {
+    std::string method;
+    std::string path;
+    std::string contentType;
+    std::string body;
+};
+
+struct ApiReply {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The page's files and the JSON API over the backend. State changes come only
+// as POST with a JSON body; answers that wait for the backend are given later.
+class PanelApi {
+public:
+    using Respond = std::function<void(ApiReply)>;
+
+    explicit PanelApi(PanelBackend& backend);
+
+    // respond is called once, on this thread or, for an answer that waits on
+    // the backend, on any thread.
+    void handle(const ApiRequest& request, const Respond& respond);
+
+    // The live stream's path: its answer stays open, so the server serves it.
+    static constexpr const char* eventsPath = "/api/events";
+    // The text of one state, as GET /api/state gives it and the stream sends it.
+    static std::string stateJson(const PanelState& state);
+
+private:
+    struct Route {
+        const char* method;
+        const char* path;
+        void (PanelApi::*serve)(const ApiRequest& request, const Respond& respond);
+    };
+    static const Route routes[];
+
+    void page(const ApiRequest& request, const Respond& respond);
+    void state(const ApiRequest& request, const Respond& respond);
+    void panel(const ApiRequest& request, const Respond& respond);
+    void ports(const ApiRequest& request, const Respond& respond);
+    void words(const ApiRequest& request, const Respond& respond);
+    void script(const ApiRequest& request, const Respond& respond);
+    void procedure(const ApiRequest& request, const Respond& respond);
+    void stop(const ApiRequest& request, const Respond& respond);
+    void reopen(const ApiRequest& request, const Respond& respond);
+    void choosePort(const ApiRequest& request, const Respond& respond);
+
+    bool isCompoundCommand(const std::string& word) const;
+
+    PanelBackend& backend;
+};

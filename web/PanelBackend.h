@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the web panel needs from the device side: it posts actions, which run
+// one at a time in the order they came, and watches the state. Every call
+// returns at once; nothing here touches a port on the caller's thread.
+
+enum class PortCondition {
+    ok,
+    noPort,   // never opened, or refused
+    portLost, // a write failed on the open port
+};
+
+struct PanelState {
+    std::string heldKey;              // the word on the cap of the key held now, "" for none
+    std::string running;              // what runs now, as the user would name it; "" for nothing
+    std::vector<std::string> waiting; // what waits, first to run first
+    std::string portName;             // the port in use, "" when there is none
+    PortCondition port = PortCondition::noPort;
+    std::string reason;               // why the port cannot be used; "" when it works
+};
+
+// The procedures of the panel's menus. Each is one action.
+struct Procedure {
+    enum Kind {
+        channel,            // number: the channel, 1 to 16
+        calibrationStart,   // number: the pedal; walks to its calibration page
+        calibrationConfirm, // number: the pedal; takes the position, down
+        calibrationFinish,  // number: the pedal; takes the position, up, and walks back
+        dumpStart,
+        dumpReturn,
+        factoryReset,
+        compoundCommand, // word: one of compoundCommands()
+    };
+    Kind kind;
+    int number = 0;
+    std::string word;
+};
+
+struct PortEntry {
+    std::string spec;    // the name to open it by
+    std::string details; // what identifies it, for the user
+};
+
+struct CompoundCommand {
+    std::string word;
+    std::string expansion;
+};
+
+class PanelBackend {
+public:
+    using StateListener = std::function<void(const PanelState&)>;
+    using PortsDone = std::function<void(std::vector<PortEntry> found, std::string whereToLook)>;
+    using SwitchDone = std::function<void(std::string problem)>;
+
+    virtual ~PanelBackend() = default;
+
+    // Lines of words, each as one keysend call, already checked whole with
+    // the script rules; one action for all of them.
+    virtual void postWords(std::vector<std::vector<std::string>> lines) = 0;
+    virtual void postProcedure(const Procedure& procedure) = 0;
+    // Ends the action under way after the stroke it is in, lines idle, and
+    // drops what waits. Later actions run as usual.
+    virtual void stop() = 0;
+    // Opens the port again, as an action in turn.
+    virtual void reopenPort() = 0;
+
+    // The ports found now; done is called once, on any thread.
+    virtual void listPorts(PortsDone done) = 0;
+    // Opens the port named in place of the one in use, after the action under
+    // way, and once it works saves it in the user's settings file. done gets
+    // what went wrong ("" when it works and was saved), once, on any thread.
+    virtual void useAndSavePort(const std::string& spec, SwitchDone done) = 0;
+
+    // The vocabulary's compound commands, in the order the page offers them.
+    virtual std::vector<CompoundCommand> compoundCommands() const = 0;
+
+    virtual PanelState state() const = 0;
+    // Called with every change of the state, on any thread; an empty
+    // listener for none. Once this returns, the previous listener is not
+    // called again and no call of it is still under way.
+    virtual void setStateListener(StateListener listener) = 0;
+};

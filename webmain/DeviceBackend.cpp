@@ -1,0 +1,231 @@
+#include "DeviceBackend.h"
+
+#include "PortAccess.h"
+#include "PortSetting.h"
+#include "Pmc10.h"
+#include "SpecialWordRules.h"
+#include "TextHelpers.h"
+#include "Vocabulary.h"
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+std::string joined(const std::vector<std::string>& words, const char* separator)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : separator) + word;
+    return text;
+}
+
+// One line of words as keysend runs it: a special first word (the page takes
+// pmcchannel and startcalibratepedal), or every word sent in turn, after r or
+// rd with the way back recorded and walked at the end.
+void runLine(Pmc10& device, std::vector<std::string> words)
+{
+    std::string first = words.front();
+    toUpperCase(first);
+    if (first == "PMCCHANNEL") {
+        device.setPmc10Channel(stringToInt(words.at(1)));
+        return;
+    }
+    if (first == "STARTCALIBRATEPEDAL") {
+        device.startCalibratePedal(stringToInt(words.at(1)));
+        return;
+    }
+    // The page has no place for rd's printed way back: it walks back as r.
+    const bool record = isRecordWord(first);
+    if (record)
+        words.erase(words.begin());
+    for (const std::string& word : words)
+        device.sendCommand(word, record);
+    if (record && !device.isPortLost())
+        device.returnToPerformanceMode();
+}
+
+std::string procedureLabel(const Procedure& procedure)
+{
+    const std::string number = intToString(procedure.number);
+    switch (procedure.kind) {
+    case Procedure::channel: return "channel " + number;
+    case Procedure::calibrationStart: return "pedal " + number + " calibration: start";
+    case Procedure::calibrationConfirm: return "pedal " + number + " calibration: down";
+    case Procedure::calibrationFinish: return "pedal " + number + " calibration: up";
+    case Procedure::dumpStart: return "MIDI data dump: start";
+    case Procedure::dumpReturn: return "MIDI data dump: return";
+    case Procedure::factoryReset: return "factory reset";
+    case Procedure::compoundCommand: return procedure.word;
+    }
+    return {};
+}
+
+void runProcedure(Pmc10& device, const Procedure& procedure)
+{
+    switch (procedure.kind) {
+    case Procedure::channel: device.setPmc10Channel(procedure.number); return;
+    case Procedure::calibrationStart: device.startCalibratePedal(procedure.number); return;
+    case Procedure::calibrationConfirm: device.storePedalPosition(procedure.number, false); return;
+    case Procedure::calibrationFinish: device.storePedalPosition(procedure.number, true); return;
+    case Procedure::dumpStart: device.sendCommand("MIDIDATADUMPCOMPLETE", false); return;
+    case Procedure::dumpReturn: device.sendCommand("ENDMIDIDATADUMPCOMPLETE", false); return;
+    case Procedure::factoryReset: device.sendCommand("RESETCOMPLETE", false); return;
+    case Procedure::compoundCommand: device.sendCommand(procedure.word, false); return;
+    }
+}
+
+// The port named in place of the one in use; what went wrong, empty when it works.
+std::string switchPort(Pmc10& device, const std::string& spec)
+{
+    const std::string problem = choosePort(spec);
+    if (!problem.empty())
+        return problem;
+    return device.reopenPort() ? std::string() : device.portFailureReason();
+}
+
+std::string outcomeText(const PortUseAndSave& outcome)
+{
+    switch (outcome.step) {
+    case PortUseAndSave::Step::unsavable:
+    case PortUseAndSave::Step::portFails: return outcome.problem + "; the port was not saved";
+    case PortUseAndSave::Step::notSaved: return "the port works now, but it was not saved: " + outcome.problem;
+    case PortUseAndSave::Step::saved: break;
+    }
+    return {};
+}
+
+// Answers a port switch exactly once: with its outcome, or, when Stop drops
+// the action before it runs, with that.
+class SwitchReply {
+public:
+    explicit SwitchReply(PanelBackend::SwitchDone done)
+        : done(std::move(done))
+    {
+    }
+    ~SwitchReply()
+    {
+        if (done)
+            done("stopped before the port was switched; the port was not saved");
+    }
+    SwitchReply(const SwitchReply&) = delete;
+    SwitchReply& operator=(const SwitchReply&) = delete;
+
+    void operator()(const std::string& problem)
+    {
+        const PanelBackend::SwitchDone answer = std::move(done);
+        done = nullptr;
+        answer(problem);
+    }
+
+private:
+    PanelBackend::SwitchDone done;
+};
+
+} // namespace
+
+PanelState panelStateOf(const WorkerState& state)
+{
+    PanelState panel;
+    panel.heldKey = state.heldKeyWord;
+    panel.running = state.running;
+    panel.waiting = state.waiting;
+    panel.portName = state.port.isDown() ? std::string() : state.port.name;
+    panel.port = state.port.mark == PortState::Mark::working ? PortCondition::ok
+        : state.port.mark == PortState::Mark::portLost      ? PortCondition::portLost
+                                                            : PortCondition::noPort;
+    panel.reason = state.port.isDown() ? state.port.reason : std::string();
+    return panel;
+}
+
+DeviceBackend::DeviceBackend(DeviceWorker& worker)
+    : worker(worker)
+{
+    worker.addObserver(*this);
+}
+
+DeviceBackend::~DeviceBackend()
+{
+    setStateListener({});
+    std::lock_guard<std::mutex> lock(choresMutex);
+    chores.clear();
+}
+
+void DeviceBackend::postWords(std::vector<std::vector<std::string>> lines)
+{
+    std::vector<std::string> lineTexts;
+    for (const std::vector<std::string>& line : lines)
+        lineTexts.push_back(joined(line, " "));
+    worker.post(joined(lineTexts, " | "), [lines = std::move(lines)](Pmc10& device) {
+        for (const std::vector<std::string>& line : lines) {
+            if (device.isPortLost())
+                return;
+            runLine(device, line);
+        }
+    });
+}
+
+void DeviceBackend::postProcedure(const Procedure& procedure)
+{
+    worker.post(procedureLabel(procedure), [procedure](Pmc10& device) { runProcedure(device, procedure); });
+}
+
+void DeviceBackend::stop()
+{
+    worker.dropWaiting();
+    worker.cancel();
+}
+
+void DeviceBackend::reopenPort()
+{
+    worker.post("reopen the port", [](Pmc10& device) { device.reopenPort(); });
+}
+
+void DeviceBackend::listPorts(PortsDone done)
+{
+    std::lock_guard<std::mutex> lock(choresMutex);
+    chores.remove_if([](const std::future<void>& chore) {
+        return chore.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    chores.push_back(std::async(std::launch::async, [done = std::move(done)] {
+        std::string whereToLook;
+        std::vector<PortEntry> entries;
+        for (const FoundPort& port : ::listPorts(whereToLook))
+            entries.push_back({port.spec, port.details});
+        done(std::move(entries), std::move(whereToLook));
+    }));
+}
+
+void DeviceBackend::useAndSavePort(const std::string& spec, SwitchDone done)
+{
+    auto reply = std::make_shared<SwitchReply>(std::move(done));
+    worker.post("use the port " + spec, [spec, reply](Pmc10& device) {
+        (*reply)(outcomeText(::useAndSavePort(spec, [&] { return switchPort(device, spec); })));
+    });
+}
+
+std::vector<CompoundCommand> DeviceBackend::compoundCommands() const
+{
+    std::vector<CompoundCommand> commands;
+    for (const vocabulary::Compound& compound : vocabulary::compoundCommandList())
+        commands.push_back({compound.word, compound.expansion});
+    return commands;
+}
+
+PanelState DeviceBackend::state() const
+{
+    return panelStateOf(worker.state());
+}
+
+void DeviceBackend::setStateListener(StateListener newListener)
+{
+    std::lock_guard<std::mutex> lock(listenerMutex);
+    listener = std::move(newListener);
+}
+
+void DeviceBackend::stateChanged(const WorkerState& state)
+{
+    std::lock_guard<std::mutex> lock(listenerMutex);
+    if (listener)
+        listener(panelStateOf(state));
+}
