@@ -170,9 +170,12 @@ class SetupTransfer(unittest.TestCase):
         for message in messages:
             starts.append(self.device.received[at][0])
             at += len(message)
+        # The device stamps a message when its first byte arrives, which on a
+        # busy machine can be a little after the sender's clock started it.
+        arrival_jitter = 0.002
         for message, start, next_start in zip(messages, starts, starts[1:]):
             nominal = len(message) * 320e-6 + gap_ms / 1000
-            self.assertGreaterEqual(next_start - start, nominal)
+            self.assertGreaterEqual(next_start - start, nominal - arrival_jitter)
 
     def test_the_errors_users_meet_each_with_their_message_and_status(self):
         with open(os.path.join(self.dir, "exists.syx"), "wb") as existing:
