@@ -2,7 +2,7 @@
 
 #include "OptionActions.h"
 #include "Pmc10.h"
-#include "PortAccess.h"
+#include "PortSwitch.h"
 
 #include <FL/Fl.H>
 
@@ -94,23 +94,30 @@ void PortStatus::reopen()
 
 std::string PortStatus::switchTo(const std::string& spec)
 {
-    Pmc10& device = *Pmc10::instance();
-    const bool wasWorking = !isPortDown(device);
-    const std::string specInUse = chosenPort();
-    const std::string nameInUse = device.portName();
-    const std::string problem = choosePort(spec);
-    if (!problem.empty())
-        return problem;
-    if (reopened(device))
+    const PortSwitch outcome = switchPort(*Pmc10::instance(), spec);
+    if (outcome.step == PortSwitch::Step::refused)
+        return outcome.problem;
+    lossReported = false;
+    const bool portInUse = outcome.step == PortSwitch::Step::opened || outcome.step == PortSwitch::Step::notOpenedOldKept;
+    if (portInUse && view)
+        view->hideProblem();
+    Fl::redraw();
+    if (outcome.step == PortSwitch::Step::opened)
         return {};
-    const std::string failure = programName + ": " + device.portFailureReason();
-    // The port that worked goes on working: a click must not find no port.
-    if (!wasWorking)
-        return failure;
-    choosePort(specInUse);
-    if (!reopened(device))
-        return failure + "\nThe old port did not open again either: " + nameInUse + ".";
-    return failure + "\nThe old port stays in use: " + nameInUse + ".";
+    const std::string failure = programName + ": " + outcome.problem;
+    errors << failure << std::endl;
+    switch (outcome.step) {
+    case PortSwitch::Step::notOpenedOldKept:
+        return failure + "\nThe old port stays in use: " + outcome.oldName + ".";
+    case PortSwitch::Step::notOpenedOldLost:
+        errors << programName << ": " << outcome.oldFailure << std::endl;
+        return failure + "\nThe old port did not open again either: " + outcome.oldName + ".";
+    case PortSwitch::Step::notOpened:
+    case PortSwitch::Step::refused:
+    case PortSwitch::Step::opened:
+        break;
+    }
+    return failure;
 }
 
 PortStatus& portStatus()

@@ -1,6 +1,7 @@
 #include "DeviceBackend.h"
 
 #include "PortAccess.h"
+#include "PortSwitch.h"
 #include "PortSetting.h"
 #include "Pmc10.h"
 #include "SpecialWordRules.h"
@@ -75,13 +76,23 @@ void runProcedure(Pmc10& device, const Procedure& procedure)
     }
 }
 
-// The port named in place of the one in use; what went wrong, empty when it works.
-std::string switchPort(Pmc10& device, const std::string& spec)
+// The port named in place of the one in use; what went wrong, empty when it
+// works.
+std::string switchedPort(Pmc10& device, const std::string& spec)
 {
-    const std::string problem = choosePort(spec);
-    if (!problem.empty())
-        return problem;
-    return device.reopenPort() ? std::string() : device.portFailureReason();
+    const PortSwitch outcome = switchPort(device, spec);
+    switch (outcome.step) {
+    case PortSwitch::Step::opened:
+        return {};
+    case PortSwitch::Step::notOpenedOldKept:
+        return outcome.problem + "; the old port stays in use: " + outcome.oldName;
+    case PortSwitch::Step::notOpenedOldLost:
+        return outcome.problem + "; the old port did not open again either: " + outcome.oldName;
+    case PortSwitch::Step::refused:
+    case PortSwitch::Step::notOpened:
+        break;
+    }
+    return outcome.problem;
 }
 
 std::string outcomeText(const PortUseAndSave& outcome)
@@ -200,7 +211,7 @@ void DeviceBackend::useAndSavePort(const std::string& spec, SwitchDone done)
 {
     auto reply = std::make_shared<SwitchReply>(std::move(done));
     worker.post("use the port " + spec, [spec, reply](Pmc10& device) {
-        (*reply)(outcomeText(::useAndSavePort(spec, [&] { return switchPort(device, spec); })));
+        (*reply)(outcomeText(::useAndSavePort(spec, [&] { return switchedPort(device, spec); })));
     });
 }
 

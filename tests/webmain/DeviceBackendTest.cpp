@@ -2,6 +2,7 @@
 #include "DeviceBackend.h"
 #include "DeviceWorker.h"
 #include "Pmc10.h"
+#include "PortAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,24 @@ TEST_F(Backend, StopDropsWhatWaitsAndASwitchDroppedIsAnsweredOnce)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_NE(answers.front().find("not saved"), std::string::npos) << answers.front();
     EXPECT_EQ(fakeport::events(), std::vector<std::string>{});
+}
+
+TEST_F(Backend, APortThatDoesNotOpenLeavesTheWorkingOneInUse)
+{
+    fakeport::setMissingPort("/dev/parport7", "cannot open /dev/parport7: No such file or directory");
+    ASSERT_EQ(choosePort("/dev/parport0"), "");
+    ASSERT_TRUE(device.reopenPort());
+    std::promise<std::string> answer;
+    backend.useAndSavePort("/dev/parport7", [&answer](std::string problem) { answer.set_value(problem); });
+    EXPECT_EQ(answer.get_future().get(),
+              "cannot open /dev/parport7: No such file or directory; the old port stays in use: /dev/parport0; "
+              "the port was not saved");
+    worker.waitUntilIdle();
+    EXPECT_EQ(device.portName(), "/dev/parport0");
+    fakeport::clearEvents();
+    backend.postWords({{"menu"}});
+    worker.waitUntilIdle();
+    EXPECT_EQ(strokes(fakeport::events()), "fb");
 }
 
 TEST_F(Backend, ProceduresPressWhatTheDeviceProceduresPress)

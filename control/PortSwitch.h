@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class Pmc10;
+
+// What switching to another port came to.
+struct PortSwitch {
+    enum class Step {
+        refused,          // spec names no port; nothing was touched
+        opened,           // the new port is in use
+        notOpened,        // the new port did not open, and none worked before
+        notOpenedOldKept, // the new port did not open; the one that worked is in use again
+        notOpenedOldLost, // the new port did not open, and the old one did not open again
+    };
+    Step step;
+    std::string problem;    // what is wrong with spec, or why the new port did not open
+    std::string oldName;    // the port that worked before, for the two Old steps
+    std::string oldFailure; // why it did not open again (notOpenedOldLost)
+};
+
+// Opens the port spec names in place of the one in use. When it does not
+// open, a port that worked is opened again and stays in use: a click after a
+// mistyped name must not find no port.
+PortSwitch switchPort(Pmc10& device, const std::string& spec);
