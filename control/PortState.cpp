@@ -1,6 +1,9 @@
 #include "PortState.h"
 
+#include "OptionActions.h"
 #include "Pmc10.h"
+
+#include <iostream>
 
 const char* PortState::markText() const
 {
@@ -27,4 +30,14 @@ PortState portStateOf(const Pmc10& device)
     state.name = device.portName();
     state.reason = device.portFailureReason();
     return state;
+}
+
+void reportPortAtStart(const std::string& programName, const Pmc10& device)
+{
+    if (device.isPortReady()) {
+        std::cout << "WinIo initialization ok." << std::endl;
+        return;
+    }
+    std::cout << portNotOpenedLine << std::endl;
+    std::cerr << programName << ": " << device.portFailureReason() << std::endl;
 }

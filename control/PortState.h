@@ -21,3 +21,7 @@ class Pmc10;
 
 // The port state of the device as it is now.
 PortState portStateOf(const Pmc10& device);
+
+// The status line a program that serves the port prints once it has tried to
+// open it, on standard output, with the reason on standard error when it failed.
+void reportPortAtStart(const std::string& programName, const Pmc10& device);

@@ -2,7 +2,6 @@
 
 #include "FittedText.h"
 #include "MainMenu.h"
-#include "OptionActions.h"
 #include "PanelLayout.h"
 #include "PanelPicture.xpm"
 #include "Pmc10.h"
@@ -56,22 +55,12 @@ int cellTop(int area)
     return panelGrid.top + area % 10 * panelGrid.rowHeight;
 }
 
-void reportPortStatus(const Pmc10& device)
-{
-    if (device.isPortReady()) {
-        std::cout << "WinIo initialization ok." << std::endl;
-        return;
-    }
-    std::cout << portNotOpenedLine << std::endl;
-    std::cerr << "keypanel: " << device.portFailureReason() << std::endl;
-}
-
 } // namespace
 
 FrontPanel::FrontPanel()
     : Fl_Box(0, 0, 1, 1)
 {
-    reportPortStatus(*Pmc10::instance());
+    reportPortAtStart("keypanel", *Pmc10::instance());
     fillKeyAreas();
     buildMenu();
 }

@@ -9,6 +9,7 @@
 #include "OptionActions.h"
 #include "PortAccess.h"
 #include "Pmc10.h"
+#include "PortState.h"
 #include "WebServer.h"
 
 #include <cstdlib>
@@ -61,16 +62,6 @@ std::optional<std::string> takeListenOption(std::vector<std::string>& arguments,
         }
     }
     return value;
-}
-
-void reportPortStatus(const std::string& programName, const Pmc10& device)
-{
-    if (device.isPortReady()) {
-        std::cout << "WinIo initialization ok." << std::endl;
-        return;
-    }
-    std::cout << portNotOpenedLine << std::endl;
-    std::cerr << programName << ": " << device.portFailureReason() << std::endl;
 }
 
 // Serves until a signal ends the process. A port that can only be given back
@@ -128,6 +119,6 @@ int runKeyweb(int argc, char* argv[])
         return exitNoPort;
     }
     std::cout << server.pageAddress() << std::endl;
-    reportPortStatus(programName, device);
+    reportPortAtStart(programName, device);
     serveUntilSignalled(server);
 }
