@@ -40,7 +40,7 @@ int runKeysend(int argc, char* argv[])
 {
     const CommandLine processArguments(argc, argv);
     const ProgramOptions options =
-        parseOptions(processArguments.arguments(), std::getenv(portVariable), true);
+        parseOptions(processArguments.arguments(), std::getenv(portVariable), OptionSet::keysend);
     if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
         return *status;
     RunDevice runDevice;

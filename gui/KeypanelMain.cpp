@@ -37,11 +37,8 @@ int runKeypanel(int argc, char* argv[])
 {
     const std::string programName = programBaseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), false);
-    if (options.action == ProgramOptions::Action::Run && !options.words.empty()) {
-        options.action = ProgramOptions::Action::UsageError;
-        options.problem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
-    }
+    ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), OptionSet::keypanel);
+    refuseWords(options, programName);
     // A bad port in a settings file shows in the window, where another can be chosen.
     if (const std::optional<int> status =
             runOptions(options, programName, printHelp, SettingsPortProblem::leavesNoPort))

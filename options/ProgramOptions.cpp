@@ -11,6 +11,7 @@ const std::string backupOption = "--backup";
 const std::string restoreOption = "--restore";
 const std::string gapOption = "--gap";
 const std::string idleOption = "--idle";
+const std::string listenOption = "--listen";
 // The longest a gap or an idle time may be: a minute.
 constexpr int longestMs = 60000;
 
@@ -164,8 +165,9 @@ std::string mixedRunProblem(const ProgramOptions& options)
 } // namespace
 
 ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
-                            bool takesWords)
+                            OptionSet optionSet)
 {
+    const bool takesWords = optionSet == OptionSet::keysend;
     ProgramOptions options;
     if (environmentPort && *environmentPort) {
         options.portSpec = environmentPort;
@@ -228,6 +230,10 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
             const std::string problem = takeScript(options, valueOf(option, fileOption, arguments, next));
             if (!problem.empty())
                 return usageError(problem);
+        } else if (optionSet == OptionSet::keyweb && takesValue(option, listenOption)) {
+            options.listenAddress = valueOf(option, listenOption, arguments, next);
+            if (options.listenAddress->empty())
+                return usageError("option '--listen' needs an address and a port, e.g. --listen=0.0.0.0:PORT");
         } else if (takesWords && option == "--verbose") {
             options.verbose = true;
         } else if (std::string problem; takesWords && takeSetupOption(options, option, arguments, next, problem)) {
@@ -240,4 +246,12 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
     options.words.insert(options.words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
     const std::string problem = mixedRunProblem(options);
     return problem.empty() ? options : usageError(problem);
+}
+
+void refuseWords(ProgramOptions& options, const std::string& programName)
+{
+    if (options.action != ProgramOptions::Action::Run || options.words.empty())
+        return;
+    options.action = ProgramOptions::Action::UsageError;
+    options.problem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
 }

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
-// What the options ask for. Both programs take the same options, but those
-// about words only where words are taken (keysend).
+// Which program reads the options. All take the port options; keysend also
+// those about its words (scripts, naming keys, the setup's backup), keyweb
+// also --listen.
+enum class OptionSet { keysend, keypanel, keyweb };
+
+// What the options ask for.
 struct ProgramOptions {
     enum class Action { Run, Help, Version, ListPorts, SavePort, ListMidi, SaveMidi, UsageError };
     // What a run does with the PMC10's setup instead of words.
@@ -37,6 +41,8 @@ struct ProgramOptions {
     // sends without asking.
     bool force = false;
     bool yes = false;
+    // From --listen ADDR:PORT (keyweb), as given.
+    std::optional<std::string> listenAddress;
     // For UsageError: what is wrong, without the program's name.
     std::string problem;
 };
@@ -45,14 +51,17 @@ struct ProgramOptions {
 constexpr const char* portVariable = "KEYSEND_PORT";
 
 // Reads the options: --port=SPEC, --port SPEC, --save-port=SPEC,
-// --save-port SPEC, --list-ports, --help, --version, and where takesWords
+// --save-port SPEC, --list-ports, --help, --version, and for keysend
 // -f FILE, --file=FILE, --file FILE, -v, --verbose, -h (short ones also
 // grouped, as -vf FILE), --backup FILE, --restore FILE, --midi PORT,
-// --gap MS, --idle MS, --force, --yes, --list-midi, --save-midi PORT (each
-// with a value also as --option=VALUE). Where takesWords, options stand anywhere among the
-// words and every argument that begins with "-" is one, but "-" (the BANK
-// key); elsewhere they end at the first word. "--" ends them, and every
-// argument after it is a word. environmentPort is the value of portVariable,
-// or nullptr.
+// --gap MS, --idle MS, --force, --yes, --list-midi, --save-midi PORT, and for
+// keyweb --listen ADDR:PORT (each with a value also as --option=VALUE). For
+// keysend, options stand anywhere among the words and every argument that
+// begins with "-" is one, but "-" (the BANK key); elsewhere they end at the
+// first word. "--" ends them, and every argument after it is a word.
+// environmentPort is the value of portVariable, or nullptr.
 ProgramOptions parseOptions(const std::vector<std::string>& arguments, const char* environmentPort,
-                            bool takesWords);
+                            OptionSet optionSet);
+
+// For a program that takes no words: a run given some is a usage error.
+void refuseWords(ProgramOptions& options, const std::string& programName);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr const char* listenOption = "--listen";
-
 void printHelp(const std::string& programName)
 {
     std::cout << "  Usage: " << programName << " [OPTION]...\n"
@@ -37,31 +35,6 @@ void printHelp(const std::string& programName)
     printOptionsHelp(programName, false);
     std::cout << "  Exit status: 2 usage error, 1 when the page cannot be served; a signal\n"
                  "  ends it with the lines idle." << std::endl;
-}
-
-// --listen ADDR:PORT or --listen=ADDR:PORT, before "--", taken out of
-// arguments; the others are the options keysend and keypanel take.
-std::optional<std::string> takeListenOption(std::vector<std::string>& arguments, std::string& problem)
-{
-    std::optional<std::string> value;
-    for (auto argument = arguments.begin(); argument != arguments.end() && *argument != "--";) {
-        const std::string prefix = std::string(listenOption) + "=";
-        if (argument->compare(0, prefix.size(), prefix) == 0) {
-            value = argument->substr(prefix.size());
-            argument = arguments.erase(argument);
-        } else if (*argument == listenOption) {
-            argument = arguments.erase(argument);
-            if (argument == arguments.end()) {
-                problem = std::string("option '") + listenOption + "' requires an argument";
-                return value;
-            }
-            value = *argument;
-            argument = arguments.erase(argument);
-        } else {
-            ++argument;
-        }
-    }
-    return value;
 }
 
 // Serves until a signal ends the process. A port that can only be given back
@@ -81,19 +54,15 @@ std::optional<std::string> takeListenOption(std::vector<std::string>& arguments,
 int runKeyweb(int argc, char* argv[])
 {
     const std::string programName = programBaseName(argc > 0 && argv[0] ? argv[0] : "keyweb");
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::string listenProblem; // or any other problem of the command line
-    const std::optional<std::string> listenText = takeListenOption(arguments, listenProblem);
-    ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), false);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), OptionSet::keyweb);
+    refuseWords(options, programName);
     ServerSettings settings;
-    if (options.action == ProgramOptions::Action::Run) {
-        if (listenProblem.empty() && !options.words.empty())
-            listenProblem = "unexpected argument '" + options.words.front() + "': " + programName + " takes no words";
-        if (listenProblem.empty() && listenText)
-            listenProblem = parseListenAddress(*listenText, settings.listen);
-        if (!listenProblem.empty()) {
+    if (options.action == ProgramOptions::Action::Run && options.listenAddress) {
+        const std::string problem = parseListenAddress(*options.listenAddress, settings.listen);
+        if (!problem.empty()) {
             options.action = ProgramOptions::Action::UsageError;
-            options.problem = listenProblem;
+            options.problem = problem;
         }
     }
     // A bad port in a settings file shows on the page, where another can be chosen.

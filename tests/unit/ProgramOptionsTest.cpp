@@ -25,7 +25,7 @@ struct OptionCase {
     // takes no words, does not have them.
     std::optional<std::string> scriptPath = std::nullopt;
     bool verbose = false;
-    bool takesWords = true;
+    OptionSet optionSet = OptionSet::keysend;
 };
 
 void PrintTo(const OptionCase& optionCase, std::ostream* out)
@@ -38,7 +38,7 @@ class ProgramOptionsTest : public testing::TestWithParam<OptionCase> {};
 TEST_P(ProgramOptionsTest, ReadsOptionsAndWords)
 {
     const OptionCase& c = GetParam();
-    const ProgramOptions options = parseOptions(c.arguments, c.environmentPort, c.takesWords);
+    const ProgramOptions options = parseOptions(c.arguments, c.environmentPort, c.optionSet);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.portSpec, c.portSpec);
     EXPECT_EQ(options.portSpecSource, c.portSpecSource);
@@ -109,13 +109,13 @@ const OptionCase kOptionCases[] = {
      "unexpected word 'menu': with --file the words come from the file"},
     {"UnknownLetterInAGroup", {"-vx"}, nullptr, Action::UsageError, "", "", {}, "unknown option '-x'"},
     {"KeypanelTakesShortOnesAsWords", {"-f", "s", "-v"}, nullptr, Action::Run, "", "", {"-f", "s", "-v"}, "",
-     std::nullopt, false, false},
+     std::nullopt, false, OptionSet::keypanel},
     {"KeypanelEndsItsOptionsAtTheFirstWord", {"--port=ftdi", "x", "--help", "-h"}, nullptr, Action::Run, "ftdi",
-     "--port", {"x", "--help", "-h"}, "", std::nullopt, false, false},
+     "--port", {"x", "--help", "-h"}, "", std::nullopt, false, OptionSet::keypanel},
     {"KeypanelKnowsNoFile", {"--file=s"}, nullptr, Action::UsageError, "", "", {}, "unknown option '--file=s'",
-     std::nullopt, false, false},
+     std::nullopt, false, OptionSet::keypanel},
     {"KeypanelKnowsNoVerbose", {"--verbose"}, nullptr, Action::UsageError, "", "", {},
-     "unknown option '--verbose'", std::nullopt, false, false},
+     "unknown option '--verbose'", std::nullopt, false, OptionSet::keypanel},
     {"SavePortWithEquals", {"--save-port=ftdi", "menu"}, nullptr, Action::SavePort, "ftdi", "--save-port", {}, ""},
     {"SavePortAsNextArgument", {"--port", "io:0x3bc", "--save-port", "/dev/parport1", "--help"}, "/dev/parport2",
      Action::SavePort, "/dev/parport1", "--save-port", {}, ""},
@@ -154,7 +154,7 @@ class SetupOptionsTest : public testing::TestWithParam<SetupCase> {};
 TEST_P(SetupOptionsTest, ReadsTheSetupOptions)
 {
     const SetupCase& c = GetParam();
-    const ProgramOptions options = parseOptions(c.arguments, nullptr, true);
+    const ProgramOptions options = parseOptions(c.arguments, nullptr, OptionSet::keysend);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.problem, c.problem);
     if (options.action == Action::UsageError)
@@ -207,7 +207,29 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, SetupOptionsTest, testing::ValuesIn(kSetu
 TEST(SetupOptions, KeypanelKnowsNone)
 {
     for (const char* option : {"--backup=a.syx", "--list-midi", "--save-midi=hw:1,0", "--midi=hw:1,0"})
-        EXPECT_EQ(parseOptions({option}, nullptr, false).action, Action::UsageError) << option;
+        EXPECT_EQ(parseOptions({option}, nullptr, OptionSet::keypanel).action, Action::UsageError) << option;
+}
+
+TEST(ListenOption, OnlyKeywebTakesIt)
+{
+    for (const Words& arguments : {Words{"--listen", "0.0.0.0:8710"}, Words{"--listen=0.0.0.0:8710"}}) {
+        const ProgramOptions options = parseOptions(arguments, nullptr, OptionSet::keyweb);
+        EXPECT_EQ(options.action, Action::Run);
+        EXPECT_EQ(options.listenAddress, "0.0.0.0:8710");
+    }
+    EXPECT_EQ(parseOptions({"--listen"}, nullptr, OptionSet::keyweb).problem,
+              "option '--listen' needs an address and a port, e.g. --listen=0.0.0.0:PORT");
+    for (const OptionSet other : {OptionSet::keysend, OptionSet::keypanel})
+        EXPECT_EQ(parseOptions({"--listen=0.0.0.0:8710"}, nullptr, other).problem,
+                  "unknown option '--listen=0.0.0.0:8710'");
+}
+
+TEST(ListenOption, WordsAreRefusedWhereNoneAreTaken)
+{
+    ProgramOptions options = parseOptions({"--listen=127.0.0.1:0", "menu"}, nullptr, OptionSet::keyweb);
+    refuseWords(options, "keyweb");
+    EXPECT_EQ(options.action, Action::UsageError);
+    EXPECT_EQ(options.problem, "unexpected argument 'menu': keyweb takes no words");
 }
 
 } // namespace
