@@ -3,6 +3,7 @@
 #include "Pmc10.h"
 #include "Vocabulary.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -43,8 +44,14 @@ DeviceWorker::~DeviceWorker()
 
 void DeviceWorker::addObserver(WorkerObserver& observer)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::recursive_mutex> telling(tellingMutex);
     observers.push_back(&observer);
+}
+
+void DeviceWorker::removeObserver(WorkerObserver& observer)
+{
+    std::lock_guard<std::recursive_mutex> telling(tellingMutex);
+    observers.erase(std::remove(observers.begin(), observers.end(), &observer), observers.end());
 }
 
 void DeviceWorker::post(std::string label, Action action)
@@ -90,12 +97,12 @@ void DeviceWorker::notify(std::unique_lock<std::mutex>& lock)
 {
     const WorkerState snapshot = current;
     const unsigned long number = ++statesMade;
-    const std::vector<WorkerObserver*> told = observers;
     lock.unlock();
     {
         std::lock_guard<std::recursive_mutex> telling(tellingMutex);
         if (number > statesTold) {
             statesTold = number;
+            const std::vector<WorkerObserver*> told = observers;
             for (WorkerObserver* observer : told)
                 observer->stateChanged(snapshot);
         }

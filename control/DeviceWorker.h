@@ -31,9 +31,10 @@ public:
     DeviceWorker(const DeviceWorker&) = delete;
     DeviceWorker& operator=(const DeviceWorker&) = delete;
 
-    // Observers are added before the first post and stay until the worker
-    // goes. Not owned.
+    // Observers are not owned. One that goes before the worker removes itself
+    // first; removing waits for a call to it under way to return.
     void addObserver(WorkerObserver& observer);
+    void removeObserver(WorkerObserver& observer);
 
     // Queues an action; label names it for the observers ("MENU", "channel 5").
     void post(std::string label, Action action);
@@ -59,9 +60,9 @@ private:
     void keyReleased() override;
 
     Pmc10& device;
-    std::vector<WorkerObserver*> observers;
     mutable std::mutex mutex;
     std::recursive_mutex tellingMutex;
+    std::vector<WorkerObserver*> observers; // guarded by tellingMutex
     unsigned long statesMade = 0; // guarded by mutex
     unsigned long statesTold = 0; // guarded by tellingMutex
     std::condition_variable changed;

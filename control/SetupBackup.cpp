@@ -5,18 +5,26 @@
 #include "SyxFile.h"
 
 #include <future>
+#include <memory>
 
+// The promise goes with the action, so that an action the worker drops
+// unrun (a front end's Stop) breaks it and the walk returns rather than wait
+// for ever.
 std::string WorkerCommandWalker::walk(const std::string& command)
 {
-    std::promise<std::string> walked;
-    std::future<std::string> failure = walked.get_future();
-    worker.post(command, [&walked, &command](Pmc10& device) {
+    auto walked = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> failure = walked->get_future();
+    worker.post(command, [walked = std::move(walked), command](Pmc10& device) {
         if (device.isPortReady())
             device.sendCommand(command, false);
         const bool failed = !device.isPortReady() || device.isPortLost();
-        walked.set_value(failed ? device.portFailureReason() : std::string());
+        walked->set_value(failed ? device.portFailureReason() : std::string());
     });
-    return failure.get();
+    try {
+        return failure.get();
+    } catch (const std::future_error&) {
+        return "the walk " + command + " was dropped before it ran";
+    }
 }
 
 SetupBackup backUpSetup(const std::string& path, bool replace, DeviceWorker& worker, MidiInput& input, Clock& clock,

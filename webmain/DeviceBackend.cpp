@@ -157,7 +157,7 @@ DeviceBackend::DeviceBackend(DeviceWorker& worker)
 
 DeviceBackend::~DeviceBackend()
 {
-    setStateListener({});
+    worker.removeObserver(*this);
     std::lock_guard<std::mutex> lock(choresMutex);
     chores.clear();
 }

@@ -15,7 +15,8 @@ class DeviceBackend : public PanelBackend, private WorkerObserver {
 public:
     // The worker must outlive the backend.
     explicit DeviceBackend(DeviceWorker& worker);
-    // Waits for the port listings under way.
+    // Stops hearing from the worker, once a call under way has returned, and
+    // waits for the port listings under way.
     ~DeviceBackend() override;
 
     void postWords(std::vector<std::vector<std::string>> lines) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <string>
 #include <vector>
@@ -142,6 +143,45 @@ TEST_F(Worker, APortLostInAnActionIsShownWithItsReason)
     EXPECT_STREQ(port.markText(), "PORT LOST");
     EXPECT_EQ(port.reason, "lost the port fake: No such device");
     device.reopenPort();
+}
+
+// Blocks inside the first call that tells of an action running (one on the
+// worker's thread) until let go, and counts the calls.
+class SlowListener : public WorkerObserver {
+public:
+    void stateChanged(const WorkerState& state) override
+    {
+        ++calls;
+        if (!state.running.empty() && !blocked.exchange(true)) {
+            entered.set_value();
+            letGo.get_future().wait();
+            returned = true;
+        }
+    }
+    std::atomic<int> calls{0};
+    std::atomic<bool> blocked{false};
+    std::atomic<bool> returned{false};
+    std::promise<void> entered;
+    std::promise<void> letGo;
+};
+
+TEST_F(Worker, AnObserverRemovedHearsNothingMoreOnceItsCallUnderWayReturns)
+{
+    DeviceWorker worker(device);
+    SlowListener listener;
+    worker.addObserver(listener);
+    worker.post("MENU", [](Pmc10& d) { d.sendCommand("menu", false); });
+    listener.entered.get_future().wait();
+    std::future<bool> removal = std::async(std::launch::async, [&] {
+        worker.removeObserver(listener);
+        return listener.returned.load();
+    });
+    listener.letGo.set_value();
+    EXPECT_TRUE(removal.get()) << "removal returned while the call was under way";
+    const int callsAtRemoval = listener.calls;
+    worker.post("ENTER", [](Pmc10& d) { d.sendCommand("enter", false); });
+    worker.waitUntilIdle();
+    EXPECT_EQ(listener.calls, callsAtRemoval);
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +127,27 @@ TEST_F(SetupBackupTest, APortLostOnTheWayIsTheWalksFailure)
     EXPECT_NE(backup.problem, "");
     EXPECT_FALSE(std::filesystem::exists(path));
     fakeport::failWritesAfter(-1);
+}
+
+TEST_F(SetupBackupTest, AWalkTheWorkerDropsUnrunReturnsWithItsFailure)
+{
+    DeviceWorker worker(device);
+    std::promise<void> entered;
+    std::promise<void> released;
+    worker.post("held", [&](Pmc10&) {
+        entered.set_value();
+        released.get_future().wait();
+    });
+    entered.get_future().wait();
+    WorkerCommandWalker keys(worker);
+    std::future<std::string> walk = std::async(std::launch::async, [&keys] { return keys.walk(dumpStartCommand); });
+    while (worker.state().waiting.empty())
+        std::this_thread::yield();
+    worker.dropWaiting();
+    EXPECT_EQ(walk.get(), std::string("the walk ") + dumpStartCommand + " was dropped before it ran");
+    released.set_value();
+    worker.waitUntilIdle();
+    EXPECT_EQ(fakeport::events(), std::vector<std::string>{});
 }
 
 } // namespace
