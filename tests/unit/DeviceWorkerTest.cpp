@@ -42,6 +42,10 @@ public:
     {
         worker.addObserver(*this);
     }
+    ~KeyRecorder() override { worker.removeObserver(*this); }
+    KeyRecorder(const KeyRecorder&) = delete;
+    KeyRecorder& operator=(const KeyRecorder&) = delete;
+
     void stateChanged(const WorkerState& state) override
     {
         if (state.heldKeyCode != 0 && heldCode == 0)
