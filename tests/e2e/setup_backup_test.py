@@ -8,7 +8,6 @@ Arguments: KEYSEND_SIM KEYSEND PRELOAD_LIBRARY [SANITIZER_RUNTIME]"""
 import os
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -20,8 +19,6 @@ KEYSEND_SIM, KEYSEND, PRELOAD = sys.argv[1:4]
 # Under AddressSanitizer its runtime has to come first of all libraries.
 SANITIZER_RUNTIME = sys.argv[4] if len(sys.argv) > 4 else ""
 WAIT = 60  # seconds: only for a program that never gets there
-# Linux's number, which not every Python names.
-SO_TIMESTAMP = getattr(socket, "SO_TIMESTAMP", 29)
 
 DUMP = bytes([0xF0, 0x00, 0x00, 0x10, 0x01, 0x02, 0xF7]) + bytes([0xF0]) + bytes(range(0x20, 0x60)) + bytes([0xF7])
 
@@ -43,10 +40,8 @@ def wait_for(condition, what):
 
 
 class Pmc10OnMidi:
-    """The device at the other end of the raw MIDI node: notes what it
-    receives, each byte with the time the kernel took it from the program
-    (so that this thread's own delays do not count), and sends what the test
-    gives it."""
+    """The device at the other end of the raw MIDI node: keeps what it
+    receives and sends what the test gives it."""
 
     def __init__(self, folder):
         self.path = os.path.join(folder, "midi.sock")
@@ -54,25 +49,18 @@ class Pmc10OnMidi:
         self.listener.bind(self.path)
         self.listener.listen(4)
         self.connection = None
-        self.received = []  # (monotonic time, byte)
+        self.received = bytearray()
         self.thread = threading.Thread(target=self.serve, daemon=True)
         self.thread.start()
 
     def serve(self):
         try:
             self.connection, _ = self.listener.accept()
-            self.connection.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMP, 1)
-            timeval = struct.calcsize("ll")
             while True:
-                data, ancillary, _, _ = self.connection.recvmsg(1, socket.CMSG_SPACE(timeval))
+                data = self.connection.recv(4096)
                 if not data:
                     return
-                sent = time.time()
-                for level, kind, value in ancillary:
-                    if level == socket.SOL_SOCKET and kind == SO_TIMESTAMP:
-                        seconds, micros = struct.unpack("ll", value[:timeval])
-                        sent = seconds + micros / 1e6
-                self.received.append((sent, data[0]))
+                self.received += data
         except OSError:
             return
 
@@ -93,6 +81,7 @@ class SetupTransfer(unittest.TestCase):
         self.device = Pmc10OnMidi(self.dir)
         self.trace = os.path.join(self.dir, "trace")
         self.syx = os.path.join(self.dir, "pmc10.syx")
+        self.drains = os.path.join(self.dir, "drains")
 
     def tearDown(self):
         self.device.close()
@@ -105,6 +94,7 @@ class SetupTransfer(unittest.TestCase):
             "PMC10_SIM_TRACE": self.trace,
             "FAKE_SOUND_CARDS": cards,
             "FAKE_SOUND_NODES": self.device.path,
+            "FAKE_SOUND_DRAIN_LOG": self.drains,
             "LD_PRELOAD": " ".join(filter(None, [SANITIZER_RUNTIME, PRELOAD])),
         })
         return env
@@ -164,18 +154,16 @@ class SetupTransfer(unittest.TestCase):
         out, err = run.communicate(timeout=WAIT)
         self.assertEqual(run.returncode, 0, err)
         wait_for(lambda: len(self.device.received) == sum(map(len, messages)), "every byte at the device")
-        self.assertEqual(bytes(byte for _, byte in self.device.received), b"".join(messages))
+        self.assertEqual(bytes(self.device.received), b"".join(messages))
         self.assertEqual(trace_bytes(self.trace), [], "a restore presses no key")
-        starts, at = [], 0
-        for message in messages:
-            starts.append(self.device.received[at][0])
-            at += len(message)
-        # The device stamps a message when its first byte arrives, which on a
-        # busy machine can be a little after the sender's clock started it.
-        arrival_jitter = 0.002
-        for message, start, next_start in zip(messages, starts, starts[1:]):
-            nominal = len(message) * 320e-6 + gap_ms / 1000
-            self.assertGreaterEqual(next_start - start, nominal - arrival_jitter)
+        # Each message is drained just after it is written, so the drains'
+        # start times, taken by keysend's own clock, are the messages' times.
+        with open(self.drains) as log:
+            drained = [int(line) for line in log]
+        self.assertEqual(len(drained), len(messages))
+        for message, start, next_start in zip(messages, drained, drained[1:]):
+            nominal_ns = len(message) * 320_000 + gap_ms * 1_000_000
+            self.assertGreaterEqual(next_start - start, nominal_ns)
 
     def test_the_errors_users_meet_each_with_their_message_and_status(self):
         with open(os.path.join(self.dir, "exists.syx"), "wb") as existing:

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +42,7 @@ struct Devices {
     // Where a test process listens to play the raw MIDI nodes; empty when
     // the test holds their other ends itself.
     std::string nodeSocket;
+    std::string drainLog; // empty: drains are not noted
 };
 
 Devices& devices()
@@ -206,6 +208,18 @@ int controlRequest(Devices& all, const OpenNode& node, unsigned long request, vo
     }
 }
 
+// Appends the monotonic clock's nanoseconds to the log: a drain starts just
+// after the program wrote what it drains.
+void noteDrainStart(const std::string& path)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (FILE* log = std::fopen(path.c_str(), "a")) {
+        std::fprintf(log, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fclose(log);
+    }
+}
+
 // The output is drained when the test's end has taken every byte.
 void drain(int testEnd)
 {
@@ -316,7 +330,10 @@ int ioctl(int fd, unsigned long request, ...) noexcept
     if (node->second.device >= 0 && request == SNDRV_RAWMIDI_IOCTL_DRAIN) {
         // The test's end must be free to take the bytes meanwhile.
         const int testEnd = node->second.testEnd;
+        const std::string drainLog = all.drainLog;
         lock.unlock();
+        if (!drainLog.empty())
+            noteDrainStart(drainLog);
         drain(testEnd);
         lock.lock();
         all.requests.push_back("drain");
@@ -354,6 +371,12 @@ void serveNodesAt(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(devices().mutex);
     devices().nodeSocket = path;
+}
+
+void logDrainsTo(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(devices().mutex);
+    devices().drainLog = path;
 }
 
 int deviceEnd()

@@ -37,6 +37,11 @@ void plugIn(const std::vector<FakeSoundCard>& cards);
 // FakeSoundPreload.cpp); deviceEnd() then has none.
 void serveNodesAt(const std::string& path);
 
+// From now on each drain of a raw MIDI output appends the time it started
+// (CLOCK_MONOTONIC nanoseconds, a line each) to the file at path: the time of
+// the write it follows, seen by the program's own clock.
+void logDrainsTo(const std::string& path);
+
 // The test's end of the raw MIDI node the program opened last; -1 before.
 int deviceEnd();
 

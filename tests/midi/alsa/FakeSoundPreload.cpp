@@ -2,7 +2,8 @@
 // LD_PRELOAD library: FAKE_SOUND_CARDS names the cards, each "ID:NAME" with
 // one raw MIDI port (":busy" or ":denied" after it for one that cannot be
 // opened), several separated by ";"; FAKE_SOUND_NODES is the Unix socket at
-// which the test plays the devices.
+// which the test plays the devices; FAKE_SOUND_DRAIN_LOG, when set, the file
+// that notes when each drain started.
 
 #include "FakeSoundDevices.h"
 
@@ -41,6 +42,8 @@ __attribute__((constructor)) void plugInFromEnvironment()
     fakesound::plugIn(cards);
     if (const char* path = std::getenv("FAKE_SOUND_NODES"))
         fakesound::serveNodesAt(path);
+    if (const char* path = std::getenv("FAKE_SOUND_DRAIN_LOG"))
+        fakesound::logDrainsTo(path);
 }
 
 } // namespace
