@@ -134,16 +134,23 @@ class SetupTransfer(unittest.TestCase):
         self.assertEqual(trace_bytes(self.trace), there + back)
         self.assertFalse(os.path.exists(self.syx))
 
-    def test_ctrl_c_while_recording_walks_back_and_writes_nothing(self):
+    def test_ctrl_c_sigterm_or_sighup_while_recording_walks_back_and_writes_nothing(self):
         there, back = self.walk("mididatadumpcomplete"), self.walk("endmididatadumpcomplete")
-        run = self.start("--backup", self.syx)
-        wait_for(lambda: trace_bytes(self.trace)[:len(there)] == there, "the walk to the data dump")
-        self.device.send(DUMP[:5])
-        run.send_signal(signal.SIGINT)
-        out, err = run.communicate(timeout=WAIT)
-        self.assertEqual(run.returncode, -signal.SIGINT, err)
-        self.assertEqual(trace_bytes(self.trace), there + back)
-        self.assertFalse(os.path.exists(self.syx))
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                self.device.close()
+                os.remove(self.device.path)
+                self.device = Pmc10OnMidi(self.dir)
+                if os.path.exists(self.trace):
+                    os.remove(self.trace)
+                run = self.start("--backup", self.syx)
+                wait_for(lambda: trace_bytes(self.trace)[:len(there)] == there, "the walk to the data dump")
+                self.device.send(DUMP[:5])
+                run.send_signal(number)
+                out, err = run.communicate(timeout=WAIT)
+                self.assertEqual(run.returncode, -number, err)
+                self.assertEqual(trace_bytes(self.trace), there + back)
+                self.assertFalse(os.path.exists(self.syx))
 
     def test_the_restore_sends_each_message_no_sooner_than_its_time_on_the_wire_and_the_gap(self):
         messages = [bytes([0xF0]) + bytes([n] * size) + bytes([0xF7]) for n, size in ((1, 10), (2, 300), (3, 1))]
