@@ -149,20 +149,20 @@ TEST_F(Worker, APortLostInAnActionIsShownWithItsReason)
     device.reopenPort();
 }
 
-// Blocks inside the first call that tells of an action running (one on the
-// worker's thread) until let go, and counts the calls.
+// Once armed, blocks inside the next call until let go; counts the calls.
 class SlowListener : public WorkerObserver {
 public:
-    void stateChanged(const WorkerState& state) override
+    void stateChanged(const WorkerState&) override
     {
         ++calls;
-        if (!state.running.empty() && !blocked.exchange(true)) {
+        if (armed && !blocked.exchange(true)) {
             entered.set_value();
             letGo.get_future().wait();
             returned = true;
         }
     }
     std::atomic<int> calls{0};
+    std::atomic<bool> armed{false};
     std::atomic<bool> blocked{false};
     std::atomic<bool> returned{false};
     std::promise<void> entered;
@@ -174,7 +174,14 @@ TEST_F(Worker, AnObserverRemovedHearsNothingMoreOnceItsCallUnderWayReturns)
     DeviceWorker worker(device);
     SlowListener listener;
     worker.addObserver(listener);
+    Gate gate;
+    worker.post("held", gate.action());
+    gate.waitUntilEntered();
     worker.post("MENU", [](Pmc10& d) { d.sendCommand("menu", false); });
+    // Only the worker's thread tells from here on: the test posts nothing
+    // while the listener blocks.
+    listener.armed = true;
+    gate.open();
     listener.entered.get_future().wait();
     std::future<bool> removal = std::async(std::launch::async, [&] {
         worker.removeObserver(listener);
