@@ -1,6 +1,7 @@
 #include "WebServer.h"
 
 #include "AccessRules.h"
+#include "DumpRecorder.h"
 #include "Json.h"
 #include "PanelApi.h"
 #include "PanelBackend.h"
@@ -225,6 +226,7 @@ public:
     void readHeader()
     {
         parser.emplace();
+        restoreFile = false;
         parser->header_limit(static_cast<std::uint32_t>(core.settings.headerLimit));
         parser->body_limit(core.settings.bodyLimit);
         stream.expires_after(core.settings.headerTimeout);
@@ -251,6 +253,7 @@ private:
     ServerCore& core;
     bool grantsCookie = false;
     bool keepAlive = false;
+    bool restoreFile = false; // the request brings a file to restore
 };
 
 // An answer the backend gives later, perhaps after the server is gone: the
@@ -283,7 +286,7 @@ bool HttpSession::endedByError(error_code error)
 {
     const bool clientWent = error == http::error::end_of_stream || error == http::error::partial_message;
     if (error == http::error::body_limit)
-        refuse(413, "the request is too large");
+        refuse(413, restoreFile ? PanelApi::restoreFileTooLarge : "the request is too large");
     else if (error == http::error::header_limit)
         refuse(431, "the request's header is too large");
     else if (error && error.category() == http::make_error_code(http::error::bad_method).category() && !clientWent)
@@ -305,6 +308,9 @@ void HttpSession::onHeader(error_code error, std::size_t)
     }
     grantsCookie = verdict.grantsCookie;
     keepAlive = parser->get().keep_alive();
+    restoreFile = request.path == PanelApi::restoreFilePath;
+    if (restoreFile)
+        parser->body_limit(largestSetup);
     if (request.path == PanelApi::eventsPath && request.method == "GET") {
         if (core.hub.count() >= static_cast<std::size_t>(core.settings.streamCap))
             write({503, "application/json", "{\"error\":\"too many live streams; close another page first\"}", {}});
@@ -338,7 +344,7 @@ void HttpSession::onBody(error_code error, std::size_t)
     const auto& request = parser->get();
     const RequestFacts requestFacts = facts();
     ApiRequest apiRequest{requestFacts.method, requestFacts.path,
-                          std::string(request[http::field::content_type]), request.body()};
+                          std::string(request[http::field::content_type]), request.body(), requestFacts.query};
     auto pending = std::make_shared<PendingAnswer>(PendingAnswer{core.context, shared_from_this()});
     core.api.handle(apiRequest, [pending](ApiReply reply) {
         net::post(*pending->context, [pending, reply = std::move(reply)]() mutable {
