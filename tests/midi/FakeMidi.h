@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "MidiPort.h"
+#include "MidiPorts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -72,6 +73,26 @@ public:
 
 private:
     FakeClock& clock_;
+};
+
+// One MIDI interface, "hw:CARD=Fake,DEV=0", whose input and output are the
+// test's fakes, or that fails every open as the test says.
+class FakeMidiPorts : public MidiPorts {
+public:
+    FakeMidiPorts(FakeMidiInput& input, FakeMidiOutput& output) : input_(input), output_(output) {}
+
+    std::vector<MidiPortEntry> list() override;
+    OpenedMidi<MidiInput> openInput(const std::string& name) override;
+    OpenedMidi<MidiOutput> openOutput(const std::string& name) override;
+
+    // Every open fails with this while its problem is not none.
+    MidiFailure failure;
+    // Each open in order: "input NAME", "output NAME".
+    std::vector<std::string> opened;
+
+private:
+    FakeMidiInput& input_;
+    FakeMidiOutput& output_;
 };
 
 // A System Exclusive message of size bytes: F0, data, F7.
