@@ -96,23 +96,38 @@ std::vector<MidiPortEntry> FakeMidiPorts::list()
     entry.details = "Fake: Fake MIDI 1 (in, out)";
     entry.input = true;
     entry.output = true;
-    if (failure.problem == MidiProblem::noInterface)
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failure_.problem == MidiProblem::noInterface)
         return {};
     return {entry};
 }
 
 OpenedMidi<MidiInput> FakeMidiPorts::openInput(const std::string& name)
 {
-    opened.push_back("input " + name);
-    if (failure.problem != MidiProblem::none)
-        return {nullptr, failure};
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back("input " + name);
+    if (failure_.problem != MidiProblem::none)
+        return {nullptr, failure_};
     return {std::make_unique<InputOfTest>(input_), {}};
 }
 
 OpenedMidi<MidiOutput> FakeMidiPorts::openOutput(const std::string& name)
 {
-    opened.push_back("output " + name);
-    if (failure.problem != MidiProblem::none)
-        return {nullptr, failure};
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back("output " + name);
+    if (failure_.problem != MidiProblem::none)
+        return {nullptr, failure_};
     return {std::make_unique<OutputOfTest>(output_), {}};
+}
+
+void FakeMidiPorts::fail(MidiFailure failure)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure_ = std::move(failure);
+}
+
+std::vector<std::string> FakeMidiPorts::opened() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return opened_;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,7 +77,8 @@ private:
 };
 
 // One MIDI interface, "hw:CARD=Fake,DEV=0", whose input and output are the
-// test's fakes, or that fails every open as the test says.
+// test's fakes, or that fails every open as the test says. The program asks
+// on threads of its own while the test sets the failure.
 class FakeMidiPorts : public MidiPorts {
 public:
     FakeMidiPorts(FakeMidiInput& input, FakeMidiOutput& output) : input_(input), output_(output) {}
@@ -85,14 +87,18 @@ public:
     OpenedMidi<MidiInput> openInput(const std::string& name) override;
     OpenedMidi<MidiOutput> openOutput(const std::string& name) override;
 
-    // Every open fails with this while its problem is not none.
-    MidiFailure failure;
+    // Every open fails with this while its problem is not none; there is no
+    // port at all for noInterface.
+    void fail(MidiFailure failure);
     // Each open in order: "input NAME", "output NAME".
-    std::vector<std::string> opened;
+    std::vector<std::string> opened() const;
 
 private:
     FakeMidiInput& input_;
     FakeMidiOutput& output_;
+    mutable std::mutex mutex_;
+    MidiFailure failure_;
+    std::vector<std::string> opened_;
 };
 
 // A System Exclusive message of size bytes: F0, data, F7.

@@ -102,7 +102,7 @@ TEST_F(Runner, ABackupWalksThroughTheWorkerAndKeepsTheDumpThatARestoreLeaves)
     EXPECT_EQ(end.phase, TransferStatus::Phase::succeeded);
     EXPECT_EQ(end.text, "backed up 2 messages, 7 bytes in 1.0 s from hw:CARD=Fake,DEV=0");
     EXPECT_EQ(strokes(fakeport::events()), walks);
-    EXPECT_EQ(ports.opened, std::vector<std::string>{"input "});
+    EXPECT_EQ(ports.opened(), std::vector<std::string>{"input "});
     ASSERT_TRUE(runner.keptBackup());
     EXPECT_EQ(runner.keptBackup()->content, dumpFile);
 
@@ -129,7 +129,7 @@ TEST_F(Runner, ASecondStartIsRefusedAndACancelWalksBack)
     EXPECT_EQ(end.text, "the backup was cancelled");
     EXPECT_EQ(strokes(fakeport::events()), walks);
     EXPECT_FALSE(runner.keptBackup());
-    EXPECT_EQ(ports.opened.size(), 1u);
+    EXPECT_EQ(ports.opened().size(), 1u);
 }
 
 TEST_F(Runner, ARestoreSendsPacedToThePortNamedAndPressesNoKey)
@@ -142,7 +142,7 @@ TEST_F(Runner, ARestoreSendsPacedToThePortNamedAndPressesNoKey)
     EXPECT_EQ(end.totalMessages, 2u);
     EXPECT_EQ(end.totalBytes, 7u);
     EXPECT_EQ(end.text, "restored 2 messages, 7 bytes in 0.2 s from a.syx to hw:CARD=Fake,DEV=0");
-    EXPECT_EQ(ports.opened, std::vector<std::string>{"output hw:CARD=Fake,DEV=0"});
+    EXPECT_EQ(ports.opened(), std::vector<std::string>{"output hw:CARD=Fake,DEV=0"});
     ASSERT_EQ(midiOut.written.size(), 2u);
     EXPECT_EQ(midiOut.written[1].second, messages[1]);
     EXPECT_EQ(midiOut.written[1].first - midiOut.written[0].first, std::chrono::microseconds(3 * 320 + 150000));
@@ -151,14 +151,15 @@ TEST_F(Runner, ARestoreSendsPacedToThePortNamedAndPressesNoKey)
 
 TEST_F(Runner, APortThatDoesNotOpenEndsTheRunWithItsMessageBeforeAnyKey)
 {
-    ports.failure = {MidiProblem::busy, "the MIDI port hw:CARD=Fake,DEV=0 is busy: another program holds it"};
+    const std::string busy = "the MIDI port hw:CARD=Fake,DEV=0 is busy: another program holds it";
+    ports.fail({MidiProblem::busy, busy});
     ASSERT_EQ(runner.startBackup(), "");
-    EXPECT_EQ(log.waitForEnd().text, ports.failure.message);
+    EXPECT_EQ(log.waitForEnd().text, busy);
     ASSERT_EQ(runner.startRestore({{0xF0, 0xF7}}, "a.syx", "hw:CARD=Fake,DEV=0"), "");
     const TransferStatus end = log.waitForEnd();
     EXPECT_EQ(end.kind, TransferStatus::Kind::restore);
     EXPECT_EQ(end.phase, TransferStatus::Phase::failed);
-    EXPECT_EQ(end.text, ports.failure.message);
+    EXPECT_EQ(end.text, busy);
     EXPECT_EQ(fakeport::events(), std::vector<std::string>{});
 }
 
@@ -186,9 +187,9 @@ TEST_F(Runner, ProgressIsToldAtMostTenTimesASecond)
 TEST_F(Runner, ThePortChosenIsTheOnlyOneThereIs)
 {
     EXPECT_EQ(runner.choosePort(MidiDirection::output).port->name, "hw:CARD=Fake,DEV=0");
-    ports.failure = {MidiProblem::noInterface, ""};
+    ports.fail({MidiProblem::noInterface, ""});
     EXPECT_EQ(runner.choosePort(MidiDirection::input).failure.problem, MidiProblem::noInterface);
-    EXPECT_TRUE(ports.opened.empty());
+    EXPECT_TRUE(ports.opened().empty());
 }
 
 } // namespace
