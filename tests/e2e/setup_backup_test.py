@@ -7,83 +7,16 @@ Arguments: KEYSEND_SIM KEYSEND PRELOAD_LIBRARY [SANITIZER_RUNTIME]"""
 
 import os
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 import unittest
+
+from midi_device import DUMP, WAIT, Pmc10OnMidi, fake_sound_environment, trace_bytes, wait_for
 
 KEYSEND_SIM, KEYSEND, PRELOAD = sys.argv[1:4]
 # Under AddressSanitizer its runtime has to come first of all libraries.
 SANITIZER_RUNTIME = sys.argv[4] if len(sys.argv) > 4 else ""
-WAIT = 60  # seconds: only for a program that never gets there
-# Linux's number, which not every Python names.
-SO_TIMESTAMP = getattr(socket, "SO_TIMESTAMP", 29)
-
-DUMP = bytes([0xF0, 0x00, 0x00, 0x10, 0x01, 0x02, 0xF7]) + bytes([0xF0]) + bytes(range(0x20, 0x60)) + bytes([0xF7])
-
-
-def trace_bytes(path):
-    try:
-        with open(path) as trace:
-            return [line.split()[2] for line in trace if len(line.split()) == 3]
-    except FileNotFoundError:
-        return []
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + WAIT
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError("never came: " + what)
-        time.sleep(0.01)
-
-
-class Pmc10OnMidi:
-    """The device at the other end of the raw MIDI node: notes what it
-    receives, each byte with the time the kernel took it from the program
-    (so that this thread's own delays do not count), and sends what the test
-    gives it."""
-
-    def __init__(self, folder):
-        self.path = os.path.join(folder, "midi.sock")
-        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.listener.bind(self.path)
-        self.listener.listen(4)
-        self.connection = None
-        self.received = []  # (monotonic time, byte)
-        self.thread = threading.Thread(target=self.serve, daemon=True)
-        self.thread.start()
-
-    def serve(self):
-        try:
-            self.connection, _ = self.listener.accept()
-            self.connection.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMP, 1)
-            timeval = struct.calcsize("ll")
-            while True:
-                data, ancillary, _, _ = self.connection.recvmsg(1, socket.CMSG_SPACE(timeval))
-                if not data:
-                    return
-                sent = time.time()
-                for level, kind, value in ancillary:
-                    if level == socket.SOL_SOCKET and kind == SO_TIMESTAMP:
-                        seconds, micros = struct.unpack("ll", value[:timeval])
-                        sent = seconds + micros / 1e6
-                self.received.append((sent, data[0]))
-        except OSError:
-            return
-
-    def send(self, data):
-        wait_for(lambda: self.connection is not None, "the program opening the MIDI port")
-        self.connection.sendall(data)
-
-    def close(self):
-        self.listener.close()
-        if self.connection:
-            self.connection.close()
 
 
 class SetupTransfer(unittest.TestCase):
@@ -99,15 +32,8 @@ class SetupTransfer(unittest.TestCase):
         self.folder.cleanup()
 
     def environment(self, cards="UM1:UM-ONE"):
-        env = dict(os.environ)
-        env.update({
-            "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
-            "PMC10_SIM_TRACE": self.trace,
-            "FAKE_SOUND_CARDS": cards,
-            "FAKE_SOUND_NODES": self.device.path,
-            "LD_PRELOAD": " ".join(filter(None, [SANITIZER_RUNTIME, PRELOAD])),
-        })
-        return env
+        return fake_sound_environment(self.device, self.trace, os.path.join(self.dir, "config"), PRELOAD,
+                                      SANITIZER_RUNTIME, cards)
 
     def start(self, *arguments, cards="UM1:UM-ONE"):
         return subprocess.Popen([KEYSEND_SIM, *arguments], env=self.environment(cards), stdin=subprocess.DEVNULL,
