@@ -97,17 +97,21 @@ std::string SetupTransferRunner::start(TransferStatus status, std::function<void
     return {};
 }
 
+template <typename Port>
+OpenedMidi<Port> SetupTransferRunner::open(OpenedMidi<Port> (MidiPorts::*opening)(const std::string&),
+                                           const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(portsMutex);
+    return (ports.*opening)(name);
+}
+
 void SetupTransferRunner::backUp(const RecordingLimits& limits)
 {
     std::string walkBack;
     Recording recording;
     std::string portName;
     {
-        OpenedMidi<MidiInput> input;
-        {
-            std::lock_guard<std::mutex> lock(portsMutex);
-            input = ports.openInput(midiPort);
-        }
+        OpenedMidi<MidiInput> input = open(&MidiPorts::openInput, midiPort);
         if (!input.port) {
             finish(false, input.failure.message);
             return;
@@ -131,11 +135,7 @@ void SetupTransferRunner::restore(const std::vector<MidiBytes>& messages, const 
     RestoreResult result;
     std::string portName;
     {
-        OpenedMidi<MidiOutput> output;
-        {
-            std::lock_guard<std::mutex> lock(portsMutex);
-            output = ports.openOutput(port);
-        }
+        OpenedMidi<MidiOutput> output = open(&MidiPorts::openOutput, port);
         if (!output.port) {
             finish(false, output.failure.message);
             return;

@@ -65,6 +65,8 @@ public:
 
 private:
     std::string start(TransferStatus status, std::function<void()> run);
+    template <typename Port>
+    OpenedMidi<Port> open(OpenedMidi<Port> (MidiPorts::*opening)(const std::string&), const std::string& name);
     void backUp(const RecordingLimits& limits);
     void restore(const std::vector<MidiBytes>& messages, const std::string& source, const std::string& port,
                  const RestorePacing& pacing);

@@ -7,11 +7,11 @@
 #include "FakeMidi.h"
 #include "Pmc10.h"
 #include "SetupTransferRunner.h"
+#include "WorkerHold.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <future>
 #include <mutex>
 
 namespace {
@@ -65,16 +65,6 @@ protected:
     }
     void TearDown() override { runner.setListener({}); }
 
-    // Holds the worker inside an action until the test lets it go.
-    void holdWorker()
-    {
-        worker.post("held", [this](Pmc10&) {
-            entered.set_value();
-            released.get_future().wait();
-        });
-        entered.get_future().wait();
-    }
-
     StreamCapture output{std::cout};
     Pmc10 device;
     std::string walks;
@@ -85,8 +75,6 @@ protected:
     FakeMidiPorts ports{input, midiOut};
     StatusLog log;
     SetupTransferRunner runner{worker, ports, clock, ""};
-    std::promise<void> entered;
-    std::promise<void> released;
 };
 
 const MidiBytes dump{0xF0, 0x01, 0xF7, 0xF8, 0xF0, 0x02, 0x03, 0xF7};
@@ -114,7 +102,7 @@ TEST_F(Runner, ABackupWalksThroughTheWorkerAndKeepsTheDumpThatARestoreLeaves)
 
 TEST_F(Runner, ASecondStartIsRefusedAndACancelWalksBack)
 {
-    holdWorker();
+    WorkerHold hold(worker);
     ASSERT_EQ(runner.startBackup(), "");
     const std::string busy = "a backup of the PMC10's setup is under way: wait for its end or cancel it";
     EXPECT_EQ(runner.startBackup(), busy);
@@ -122,7 +110,7 @@ TEST_F(Runner, ASecondStartIsRefusedAndACancelWalksBack)
     EXPECT_EQ(runner.status().phase, TransferStatus::Phase::running);
 
     runner.cancel();
-    released.set_value();
+    hold.release();
     const TransferStatus end = log.waitForEnd();
 
     EXPECT_EQ(end.phase, TransferStatus::Phase::failed);

@@ -5,6 +5,7 @@
 #include "FakeMidi.h"
 #include "Pmc10.h"
 #include "PortAccess.h"
+#include "WorkerHold.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,6 @@ protected:
     void SetUp() override { fakeport::clearEvents(); }
     // The backend's own threads may still tell it a state.
     void TearDown() override { backend.setStateListener({}); }
-
-    // Holds the worker inside an action until the test lets it go.
-    void holdWorker()
-    {
-        worker.post("held", [this](Pmc10&) {
-            entered.set_value();
-            released.get_future().wait();
-        });
-        entered.get_future().wait();
-    }
-    void releaseWorker() { released.set_value(); }
 
     // Waits for a state the listener is told that meets the condition.
     PanelState stateWhere(const std::function<bool(const PanelState&)>& condition)
@@ -70,8 +60,6 @@ protected:
     FakeMidiPorts ports{input, midiOut};
     SetupTransferRunner transfers{worker, ports, clock, ""};
     DeviceBackend backend{worker, transfers};
-    std::promise<void> entered;
-    std::promise<void> released;
     std::mutex toldMutex;
     std::condition_variable toldChanged;
     std::vector<PanelState> told;
@@ -85,10 +73,10 @@ bool ended(const PanelState& state)
 
 TEST_F(Backend, WordLinesRunAsKeysendRunsThemUnderOneLabel)
 {
-    holdWorker();
+    WorkerHold hold(worker);
     backend.postWords({{"r", "editpatchnr"}, {"pmcchannel", "3"}, {"menu"}});
     EXPECT_EQ(backend.state().waiting, (Labels{"r editpatchnr | pmcchannel 3 | menu"}));
-    releaseWorker();
+    hold.release();
     worker.waitUntilIdle();
 
     // What keysend does with the same lines, one call each.
@@ -122,14 +110,14 @@ TEST_F(Backend, EveryPressAndReleaseReachesTheListener)
 
 TEST_F(Backend, StopDropsWhatWaitsAndASwitchDroppedIsAnsweredOnce)
 {
-    holdWorker();
+    WorkerHold hold(worker);
     std::vector<std::string> answers;
     backend.useAndSavePort("/dev/parport0", [&answers](std::string problem) { answers.push_back(problem); });
     backend.postProcedure({Procedure::channel, 5, {}});
     EXPECT_EQ(backend.state().waiting, (Labels{"use the port /dev/parport0", "channel 5"}));
     backend.stop();
     EXPECT_TRUE(backend.state().waiting.empty());
-    releaseWorker();
+    hold.release();
     worker.waitUntilIdle();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_NE(answers.front().find("not saved"), std::string::npos) << answers.front();
