@@ -29,6 +29,16 @@ protected:
         return value.value_or(JsonValue());
     }
 
+    // The backend got that call alone, or nothing for "".
+    void expectOnlyCall(const std::string& wanted)
+    {
+        const std::vector<std::string> calls = backend.calls();
+        if (!wanted.empty())
+            EXPECT_EQ(calls, std::vector<std::string>{wanted});
+        else
+            EXPECT_TRUE(calls.empty()) << calls.front();
+    }
+
     FakePanelBackend backend;
     PanelApi api{backend};
 };
@@ -46,11 +56,7 @@ TEST_P(Postings, ReachTheBackendOnlyWhenWhole)
 {
     const Posting& posting = GetParam();
     EXPECT_EQ(call("POST", posting.path, posting.body).status, posting.status) << posting.body;
-    const std::vector<std::string> calls = backend.calls();
-    if (*posting.call)
-        EXPECT_EQ(calls, std::vector<std::string>{posting.call});
-    else
-        EXPECT_TRUE(calls.empty()) << calls.front();
+    expectOnlyCall(posting.call);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,11 +179,7 @@ TEST_P(RestoreFiles, AreCheckedWholeBeforeTheyAreHeld)
     const JsonValue* text = answer.member(file.status == 200 ? "question" : "error");
     ASSERT_TRUE(text) << reply.body;
     EXPECT_EQ(text->text(), file.answer);
-    const std::vector<std::string> calls = backend.calls();
-    if (*file.call)
-        EXPECT_EQ(calls, std::vector<std::string>{file.call});
-    else
-        EXPECT_TRUE(calls.empty()) << calls.front();
+    expectOnlyCall(file.call);
 }
 
 INSTANTIATE_TEST_SUITE_P(
