@@ -133,6 +133,19 @@ private:
     PanelBackend::SwitchDone done;
 };
 
+// Shows the MIDI port chosen, or why there is none; false when midi showed
+// that already.
+bool showMidiPort(MidiState& midi, const MidiPortChoice& choice)
+{
+    const std::string port = choice.port ? choice.port->name : std::string();
+    const std::string problem = choice.port ? std::string() : choice.failure.message;
+    if (port == midi.port && problem == midi.problem)
+        return false;
+    midi.port = port;
+    midi.problem = problem;
+    return true;
+}
+
 } // namespace
 
 PanelState panelStateOf(const WorkerState& state)
@@ -155,9 +168,9 @@ DeviceBackend::DeviceBackend(DeviceWorker& worker, SetupTransferRunner& transfer
 {
     told = panelStateOf(worker.state());
     told.midi.transfer = transfers.status();
+    showMidiPort(told.midi, transfers.choosePort(MidiDirection::input));
     worker.addObserver(*this);
     transfers.setListener([this](const TransferStatus& status) { transferChanged(status); });
-    lookForMidiPort();
 }
 
 DeviceBackend::~DeviceBackend()
@@ -327,13 +340,14 @@ void DeviceBackend::transferChanged(const TransferStatus& status)
         lookForMidiPort();
 }
 
+// A state is told only when the port found is another: the page's keys
+// hear of nothing else.
 void DeviceBackend::lookForMidiPort()
 {
     runChore([this] {
         const MidiPortChoice choice = transfers.choosePort(MidiDirection::input);
         std::lock_guard<std::mutex> lock(toldMutex);
-        told.midi.port = choice.port ? choice.port->name : std::string();
-        told.midi.problem = choice.port ? std::string() : choice.failure.message;
-        tell();
+        if (showMidiPort(told.midi, choice))
+            tell();
     });
 }

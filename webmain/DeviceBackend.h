@@ -13,8 +13,8 @@
 // action the worker runs in turn, labelled as the page shows it, and every
 // change of the worker's state (each press and release among them) goes to
 // the listener as it comes. The setup's backup and restore run through the
-// transfer runner, and the MIDI port is looked for at the start and after
-// each of them.
+// transfer runner; the MIDI port is looked for at the start, on the caller's
+// thread, and after each of them.
 class DeviceBackend : public PanelBackend, private WorkerObserver {
 public:
     // The worker and the runner must outlive the backend.
