@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// No setup of the PMC10 comes near this size: a dump or a file beyond it is
+// refused.
+constexpr std::size_t largestSetup = 1024 * 1024;
+
 // When a dump has ended, and when it has gone wrong.
 struct RecordingLimits {
     // The dump has ended when no System Exclusive byte came for this long.
@@ -18,7 +22,7 @@ struct RecordingLimits {
     std::chrono::milliseconds firstByte{10000};
     // A dump that has not ended by then never will.
     std::chrono::milliseconds total{120000};
-    std::size_t maxBytes = 1024 * 1024;
+    std::size_t maxBytes = largestSetup;
 };
 
 // How far a backup or restore has come, for the user to watch.

@@ -18,6 +18,14 @@ std::string at(std::size_t offset, const std::string& what)
 
 } // namespace
 
+std::size_t totalBytes(const std::vector<MidiBytes>& messages)
+{
+    std::size_t bytes = 0;
+    for (const MidiBytes& message : messages)
+        bytes += message.size();
+    return bytes;
+}
+
 SyxContent checkSyx(const MidiBytes& bytes)
 {
     SyxContent content;
@@ -45,6 +53,14 @@ SyxContent checkSyx(const MidiBytes& bytes)
     return content;
 }
 
+SyxContent checkSyxFile(const std::string& name, const MidiBytes& bytes)
+{
+    SyxContent content = checkSyx(bytes);
+    if (!content.problem.empty())
+        content.problem = name + ": " + content.problem;
+    return content;
+}
+
 SyxContent readSyxFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -53,10 +69,7 @@ SyxContent readSyxFile(const std::string& path)
     const MidiBytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad())
         return {{}, "cannot read " + path + ": " + std::strerror(errno)};
-    SyxContent content = checkSyx(bytes);
-    if (!content.problem.empty())
-        content.problem = path + ": " + content.problem;
-    return content;
+    return checkSyxFile(path, bytes);
 }
 
 BackupTarget checkBackupTarget(const std::string& path, bool replace)

@@ -2,6 +2,7 @@
 
 #include "MidiPort.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,14 @@ struct SyxContent {
     std::string problem; // "byte N: what", empty when the whole is good
 };
 
+// The bytes of all the messages.
+std::size_t totalBytes(const std::vector<MidiBytes>& messages);
+
 // Checks bytes whole and splits them into messages.
 SyxContent checkSyx(const MidiBytes& bytes);
+
+// The same for the bytes of the file called name; problems name it.
+SyxContent checkSyxFile(const std::string& name, const MidiBytes& bytes);
 
 // Reads and checks the file at path; problems name the file.
 SyxContent readSyxFile(const std::string& path);

@@ -5,10 +5,13 @@
 // it, just before the device writes the key's byte. Prints a Markdown table.
 //
 //   keyweb-bench [clicks]
+#include "AlsaMidiPorts.h"
+#include "Clock.h"
 #include "DeviceBackend.h"
 #include "DeviceWorker.h"
 #include "Pmc10.h"
 #include "PortAccess.h"
+#include "SetupTransferRunner.h"
 #include "SimulatedTrace.h"
 #include "Statistics.h"
 #include "StrokeTimes.h"
@@ -143,7 +146,8 @@ public:
     explicit Bench(const std::string& tracePath)
         : tracePath(tracePath)
         , worker(device)
-        , backend(worker)
+        , transfers(worker, midiPorts, clock, "")
+        , backend(worker, transfers)
         , server(backend, settings())
     {
         worker.addObserver(presses);
@@ -196,6 +200,9 @@ private:
     Pmc10 device;
     PressClock presses; // outlives the worker that tells it
     DeviceWorker worker;
+    AlsaMidiPorts midiPorts;
+    SteadyClock clock;
+    SetupTransferRunner transfers;
     DeviceBackend backend;
     WebServer server;
     std::thread serving;

@@ -4,31 +4,18 @@
 #include "DeviceWorker.h"
 #include "ExitCode.h"
 #include "InterruptGuard.h"
+#include "MidiPortName.h"
 #include "MidiPortUse.h"
 #include "PacedSender.h"
 #include "SetupBackup.h"
 #include "SyxFile.h"
 #include "Terminal.h"
+#include "TransferReport.h"
 
-#include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 namespace {
-
-std::string seconds(std::chrono::microseconds duration)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1e6);
-    return text;
-}
-
-std::string counts(std::size_t messages, std::size_t bytes)
-{
-    return std::to_string(messages) + (messages == 1 ? " message, " : " messages, ") + std::to_string(bytes)
-        + " bytes";
-}
 
 // The progress of a run on one line of standard error, rewritten in place,
 // and only for a person at a terminal.
@@ -42,9 +29,7 @@ public:
         if (!shown)
             return {};
         return [this](const TransferProgress& progress) {
-            std::cerr << "\r  " << counts(progress.messages, progress.bytes)
-                      << (recording ? ", " + seconds(progress.sinceLastByte) + " since the last byte" : " sent")
-                      << "\033[K" << std::flush;
+            std::cerr << "\r  " << progressText(progress, recording) << "\033[K" << std::flush;
             written = true;
         };
     }
@@ -59,15 +44,6 @@ private:
     bool recording;
     bool shown;
     bool written = false;
-};
-
-// The first Ctrl+C, SIGTERM or SIGHUP sets cancel for the life of the object;
-// then the process ends by that signal, once the procedure has finished its
-// own way.
-class CancelOnInterrupt {
-public:
-    explicit CancelOnInterrupt(std::atomic<bool>& cancel) { cancelOnInterrupt(&cancel); }
-    ~CancelOnInterrupt() { cancelOnInterrupt(nullptr); }
 };
 
 bool confirmedOnTerminal(const std::string& question)
@@ -111,11 +87,9 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
                              progress.observer());
     }
     if (!backup.result.walkBackFailure.empty())
-        std::cerr << program << ": the way back from the dump failed: " << backup.result.walkBackFailure
-                  << "; the PMC10 may have been left on the dump page" << std::endl;
+        std::cerr << program << ": " << walkBackFailureLine(backup.result.walkBackFailure) << std::endl;
     endIfCancelledBySignal();
 
-    const Recording& recording = backup.result.recording;
     switch (backup.step) {
     case SetupBackup::Step::refused:
         std::cerr << program << ": " << backup.problem << "; nothing was pressed" << std::endl;
@@ -127,9 +101,7 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
     case SetupBackup::Step::written:
         break;
     }
-    std::cout << "backed up " << counts(recording.messages.size(), recording.bytes) << " in "
-              << seconds(recording.duration) << " from " << input.port->name() << " to " << options.setupFile
-              << std::endl;
+    std::cout << backedUpLine(backup.result.recording, input.port->name()) << " to " << options.setupFile << std::endl;
     return checkedExitStatus(commandLine, exitDone);
 }
 
@@ -144,19 +116,16 @@ int runSetupRestore(const ProgramOptions& options, const CommandLine& commandLin
     }
     const SyxContent content = readSyxFile(options.setupFile);
     if (!content.problem.empty()) {
-        std::cerr << program << ": " << content.problem << "; nothing was sent" << std::endl;
+        std::cerr << program << ": " << restoreRefusal(content.problem) << std::endl;
         return exitSetupFileRefused;
     }
     OpenedMidi<MidiOutput> output = ports.openOutput(chosenMidiPort(options, program));
     if (!output.port)
         return reportMidiFailure(output.failure, program);
 
-    std::size_t bytes = 0;
-    for (const MidiBytes& message : content.messages)
-        bytes += message.size();
     if (asking
-        && !confirmedOnTerminal("send " + counts(content.messages.size(), bytes) + " from " + options.setupFile
-                                + " to " + output.port->name() + ", over the PMC10's setup?")) {
+        && !confirmedOnTerminal(restoreQuestion(content.messages.size(), totalBytes(content.messages),
+                                                options.setupFile, output.port->name()))) {
         std::cerr << program << ": nothing was sent" << std::endl;
         return exitNotConfirmed;
     }
@@ -173,12 +142,12 @@ int runSetupRestore(const ProgramOptions& options, const CommandLine& commandLin
         result = sendPaced(*output.port, clock, content.messages, pacing, cancel, progress.observer());
     }
     endIfCancelledBySignal();
+    const std::string endLine =
+        restoreEndLine(result, content.messages.size(), options.setupFile, output.port->name());
     if (!result.failure.empty()) {
-        std::cerr << program << ": " << result.failure << "; " << result.messagesSent << " of "
-                  << content.messages.size() << " messages were sent" << std::endl;
+        std::cerr << program << ": " << endLine << std::endl;
         return exitTransferFailed;
     }
-    std::cout << "restored " << counts(result.messagesSent, result.bytesSent) << " in " << seconds(result.duration)
-              << " from " << options.setupFile << " to " << output.port->name() << std::endl;
+    std::cout << endLine << std::endl;
     return exitDone;
 }

@@ -27,3 +27,12 @@ void cancelOnInterrupt(std::atomic<bool>* cancel);
 // Once the procedure has walked back: ends the process by the signal that set
 // its cancel flag, as the signal would have, when one did.
 void endIfCancelledBySignal();
+
+// cancelOnInterrupt for the life of the object.
+class CancelOnInterrupt {
+public:
+    explicit CancelOnInterrupt(std::atomic<bool>& cancel) { cancelOnInterrupt(&cancel); }
+    ~CancelOnInterrupt() { cancelOnInterrupt(nullptr); }
+    CancelOnInterrupt(const CancelOnInterrupt&) = delete;
+    CancelOnInterrupt& operator=(const CancelOnInterrupt&) = delete;
+};

@@ -118,8 +118,8 @@ std::string takeMilliseconds(std::optional<int>& ms, const std::string& option, 
     return {};
 }
 
-// The options of the setup's backup and restore; false when option is none
-// of them.
+// The options of keysend's backup and restore but --midi; false when option
+// is none of them.
 bool takeSetupOption(ProgramOptions& options, const std::string& option, const std::vector<std::string>& arguments,
                      std::size_t& next, std::string& problem)
 {
@@ -129,11 +129,7 @@ bool takeSetupOption(ProgramOptions& options, const std::string& option, const s
     else if (takesValue(option, restoreOption))
         problem = takeSetupFile(options, ProgramOptions::Transfer::restore, restoreOption,
                                 valueOf(option, restoreOption, arguments, next));
-    else if (takesValue(option, midiOption)) {
-        options.midiPort = valueOf(option, midiOption, arguments, next);
-        if (options.midiPort.empty())
-            problem = missingMidiPort(midiOption);
-    } else if (takesValue(option, gapOption))
+    else if (takesValue(option, gapOption))
         problem = takeMilliseconds(options.gapMs, gapOption, valueOf(option, gapOption, arguments, next), 0);
     else if (takesValue(option, idleOption))
         problem = takeMilliseconds(options.idleMs, idleOption, valueOf(option, idleOption, arguments, next), 1);
@@ -234,6 +230,10 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
             options.listenAddress = valueOf(option, listenOption, arguments, next);
             if (options.listenAddress->empty())
                 return usageError("option '--listen' needs an address and a port, e.g. --listen=0.0.0.0:PORT");
+        } else if (optionSet != OptionSet::keypanel && takesValue(option, midiOption)) {
+            options.midiPort = valueOf(option, midiOption, arguments, next);
+            if (options.midiPort.empty())
+                return usageError(missingMidiPort(midiOption));
         } else if (takesWords && option == "--verbose") {
             options.verbose = true;
         } else if (std::string problem; takesWords && takeSetupOption(options, option, arguments, next, problem)) {

@@ -6,7 +6,7 @@
 
 // Which program reads the options. All take the port options; keysend also
 // those about its words (scripts, naming keys, the setup's backup), keyweb
-// also --listen.
+// also --listen; both --midi.
 enum class OptionSet { keysend, keypanel, keyweb };
 
 // What the options ask for.
@@ -32,7 +32,8 @@ struct ProgramOptions {
     // From --backup FILE or --restore FILE (keysend): the setup's .syx file.
     Transfer transfer = Transfer::none;
     std::string setupFile;
-    // From --midi (empty without it), or the port --save-midi saves.
+    // From --midi (keysend, keyweb; empty without it), or the port
+    // --save-midi saves.
     std::string midiPort;
     // From --gap and --idle, in milliseconds; nothing for the defaults.
     std::optional<int> gapMs;
@@ -55,7 +56,8 @@ constexpr const char* portVariable = "KEYSEND_PORT";
 // -f FILE, --file=FILE, --file FILE, -v, --verbose, -h (short ones also
 // grouped, as -vf FILE), --backup FILE, --restore FILE, --midi PORT,
 // --gap MS, --idle MS, --force, --yes, --list-midi, --save-midi PORT, and for
-// keyweb --listen ADDR:PORT (each with a value also as --option=VALUE). For
+// keyweb --listen ADDR:PORT and --midi PORT (each with a value also as
+// --option=VALUE). For
 // keysend, options stand anywhere among the words and every argument that
 // begins with "-" is one, but "-" (the BANK key); elsewhere they end at the
 // first word. "--" ends them, and every argument after it is a word.

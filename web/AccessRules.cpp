@@ -1,5 +1,7 @@
 #include "AccessRules.h"
 
+#include "QueryText.h"
+
 #include <boost/asio/ip/address.hpp>
 
 #include <algorithm>
@@ -88,19 +90,6 @@ std::string bearerToken(const std::string& authorization)
     return authorization.substr(scheme.size());
 }
 
-// The token in "?token=...", among other parameters.
-std::string tokenInQuery(const std::string& query)
-{
-    std::size_t at = 0;
-    while (at <= query.size()) {
-        const std::size_t end = std::min(query.find('&', at), query.size());
-        if (query.compare(at, 6, "token=") == 0)
-            return query.substr(at + 6, end - at - 6);
-        at = end + 1;
-    }
-    return {};
-}
-
 } // namespace
 
 bool sameSecret(const std::string& given, const std::string& secret)
@@ -125,7 +114,7 @@ AccessVerdict judgeRequest(const AccessPolicy& policy, const RequestFacts& reque
     bool grantsCookie = false;
     if (!policy.token.empty()) {
         const bool pageLoad = request.method == "GET" && request.path == "/";
-        const bool inQuery = pageLoad && sameSecret(tokenInQuery(request.query), policy.token);
+        const bool inQuery = pageLoad && sameSecret(queryParameter(request.query, "token"), policy.token);
         const bool allowed = inQuery || sameSecret(bearerToken(request.authorization), policy.token)
             || sameSecret(cookieValue(request.cookie, tokenCookieName), policy.token);
         if (!allowed)

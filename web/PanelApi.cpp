@@ -5,7 +5,9 @@
 #include "PagePicture.h"
 #include "PanelLayout.h"
 #include "Pmc10.h"
+#include "QueryText.h"
 #include "SettingsFile.h"
+#include "SyxFile.h"
 #include "WordCheck.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 namespace {
 
 const char* const jsonType = "application/json";
+const char* const bytesType = "application/octet-stream";
 constexpr int lowestPedal = Pmc10::lowestPedal;
 constexpr int highestPedal = Pmc10::highestPedal;
 
@@ -33,14 +36,14 @@ ApiReply acceptedReply()
     return jsonReply(202, JsonWriter().beginObject().key("accepted").value(true).endObject().text());
 }
 
-// "application/json", in any letter case, with or without parameters.
-bool isJsonType(const std::string& contentType)
+// The type wanted, in any letter case, with or without parameters.
+bool isMediaType(const std::string& contentType, const char* wanted)
 {
     std::string mediaType = contentType.substr(0, contentType.find(';'));
     mediaType.erase(mediaType.find_last_not_of(" \t") + 1);
     std::transform(mediaType.begin(), mediaType.end(), mediaType.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return mediaType == jsonType;
+    return mediaType == wanted;
 }
 
 // The request's JSON object, or nothing with the refusal given.
@@ -55,6 +58,33 @@ std::optional<JsonValue> objectBody(const ApiRequest& request, const PanelApi::R
     else
         return body;
     return std::nullopt;
+}
+
+const char* transferKindText(TransferStatus::Kind kind)
+{
+    switch (kind) {
+    case TransferStatus::Kind::none: return "";
+    case TransferStatus::Kind::backup: return "backup";
+    case TransferStatus::Kind::restore: return "restore";
+    }
+    return "";
+}
+
+const char* transferPhaseText(TransferStatus::Phase phase)
+{
+    switch (phase) {
+    case TransferStatus::Phase::none: return "";
+    case TransferStatus::Phase::running: return "running";
+    case TransferStatus::Phase::succeeded: return "succeeded";
+    case TransferStatus::Phase::failed: return "failed";
+    }
+    return "";
+}
+
+// Sizes up to a setup's, which int holds.
+int asNumber(std::size_t number)
+{
+    return static_cast<int>(number);
 }
 
 const char* portStatusText(PortCondition condition)
@@ -121,15 +151,20 @@ const ProcedureName procedureNames[] = {
 } // namespace
 
 const PanelApi::Route PanelApi::routes[] = {
-    {"GET", "/api/state", &PanelApi::state},
-    {"GET", "/api/panel", &PanelApi::panel},
-    {"GET", "/api/ports", &PanelApi::ports},
-    {"POST", "/api/words", &PanelApi::words},
-    {"POST", "/api/script", &PanelApi::script},
-    {"POST", "/api/procedure", &PanelApi::procedure},
-    {"POST", "/api/stop", &PanelApi::stop},
-    {"POST", "/api/reopen", &PanelApi::reopen},
-    {"POST", "/api/port", &PanelApi::choosePort},
+    {"GET", "/api/state", &PanelApi::state, nullptr},
+    {"GET", "/api/panel", &PanelApi::panel, nullptr},
+    {"GET", "/api/ports", &PanelApi::ports, nullptr},
+    {"POST", "/api/words", &PanelApi::words, jsonType},
+    {"POST", "/api/script", &PanelApi::script, jsonType},
+    {"POST", "/api/procedure", &PanelApi::procedure, jsonType},
+    {"POST", "/api/stop", &PanelApi::stop, jsonType},
+    {"POST", "/api/reopen", &PanelApi::reopen, jsonType},
+    {"POST", "/api/port", &PanelApi::choosePort, jsonType},
+    {"POST", "/api/backup", &PanelApi::startBackup, jsonType},
+    {"GET", "/api/backup/file", &PanelApi::backupFile, nullptr},
+    {"POST", restoreFilePath, &PanelApi::restoreFile, bytesType},
+    {"POST", "/api/restore", &PanelApi::startRestore, jsonType},
+    {"POST", "/api/transfer/cancel", &PanelApi::cancelTransfer, jsonType},
 };
 
 PanelApi::PanelApi(PanelBackend& backend)
@@ -146,8 +181,10 @@ void PanelApi::handle(const ApiRequest& request, const Respond& respond)
             ApiReply refusal = errorReply(405, std::string("use ") + route.method);
             refusal.headers.emplace_back("Allow", route.method);
             respond(refusal);
-        } else if (request.method == "POST" && !isJsonType(request.contentType)) {
-            respond(errorReply(415, "a request that changes something must be JSON (Content-Type: application/json)"));
+        } else if (request.method == "POST" && !isMediaType(request.contentType, route.bodyType)) {
+            respond(errorReply(415, route.bodyType == jsonType
+                                        ? "a request that changes something must be JSON (Content-Type: application/json)"
+                                        : "send the file's bytes as they are (Content-Type: application/octet-stream)"));
         } else {
             (this->*route.serve)(request, respond);
         }
@@ -199,6 +236,35 @@ std::string PanelApi::stateJson(const PanelState& state)
         .key("reason")
         .value(state.reason)
         .endObject()
+        .key("midi")
+        .beginObject()
+        .key("port")
+        .value(state.midi.port)
+        .key("problem")
+        .value(state.midi.problem)
+        .endObject();
+    const TransferStatus& transfer = state.midi.transfer;
+    json.key("transfer")
+        .beginObject()
+        .key("kind")
+        .value(transferKindText(transfer.kind))
+        .key("phase")
+        .value(transferPhaseText(transfer.phase))
+        .key("messages")
+        .value(asNumber(transfer.progress.messages))
+        .key("bytes")
+        .value(asNumber(transfer.progress.bytes))
+        .key("sinceLastByteMs")
+        .value(static_cast<int>(transfer.progress.sinceLastByte.count() / 1000))
+        .key("totalMessages")
+        .value(asNumber(transfer.totalMessages))
+        .key("totalBytes")
+        .value(asNumber(transfer.totalBytes))
+        .key("text")
+        .value(transfer.text)
+        .endObject()
+        .key("backupFile")
+        .value(state.midi.backupName)
         .endObject();
     return json.text();
 }
@@ -265,6 +331,8 @@ void PanelApi::ports(const ApiRequest&, const Respond& respond)
 
 void PanelApi::words(const ApiRequest& request, const Respond& respond)
 {
+    if (!keysAreFree(respond))
+        return;
     const std::optional<JsonValue> body = objectBody(request, respond);
     if (!body)
         return;
@@ -286,6 +354,8 @@ void PanelApi::words(const ApiRequest& request, const Respond& respond)
 
 void PanelApi::script(const ApiRequest& request, const Respond& respond)
 {
+    if (!keysAreFree(respond))
+        return;
     const std::optional<JsonValue> body = objectBody(request, respond);
     if (!body)
         return;
@@ -306,6 +376,8 @@ bool PanelApi::isCompoundCommand(const std::string& word) const
 
 void PanelApi::procedure(const ApiRequest& request, const Respond& respond)
 {
+    if (!keysAreFree(respond))
+        return;
     const std::optional<JsonValue> body = objectBody(request, respond);
     if (!body)
         return;
@@ -359,7 +431,7 @@ void PanelApi::stop(const ApiRequest& request, const Respond& respond)
 
 void PanelApi::reopen(const ApiRequest& request, const Respond& respond)
 {
-    if (objectBody(request, respond)) {
+    if (keysAreFree(respond) && objectBody(request, respond)) {
         backend.reopenPort();
         respond(acceptedReply());
     }
@@ -367,6 +439,8 @@ void PanelApi::reopen(const ApiRequest& request, const Respond& respond)
 
 void PanelApi::choosePort(const ApiRequest& request, const Respond& respond)
 {
+    if (!keysAreFree(respond))
+        return;
     const std::optional<JsonValue> body = objectBody(request, respond);
     if (!body)
         return;
@@ -383,4 +457,94 @@ void PanelApi::choosePort(const ApiRequest& request, const Respond& respond)
         else
             respond(errorReply(422, problem));
     });
+}
+
+bool PanelApi::keysAreFree(const Respond& respond) const
+{
+    const TransferStatus transfer = backend.state().midi.transfer;
+    if (transfer.kind != TransferStatus::Kind::backup || transfer.phase != TransferStatus::Phase::running)
+        return true;
+    respond(errorReply(409, "a backup of the PMC10's setup is under way, and its keys come first: wait for its end "
+                            "or cancel it"));
+    return false;
+}
+
+void PanelApi::startBackup(const ApiRequest& request, const Respond& respond)
+{
+    if (!objectBody(request, respond))
+        return;
+    const std::string refusal = backend.startBackup();
+    respond(refusal.empty() ? acceptedReply() : errorReply(409, refusal));
+}
+
+void PanelApi::backupFile(const ApiRequest&, const Respond& respond)
+{
+    BackupFile file = backend.keptBackup();
+    if (file.name.empty()) {
+        respond(errorReply(404, "no backup is kept: back up the PMC10's setup first"));
+        return;
+    }
+    respond({200,
+             bytesType,
+             std::move(file.content),
+             {{"Content-Disposition", "attachment; filename=\"" + file.name + "\""}, {"Cache-Control", "no-store"}}});
+}
+
+// The whole file is checked before it is held: a bad byte is named by its
+// offset, as keysend names it, and nothing is sent.
+void PanelApi::restoreFile(const ApiRequest& request, const Respond& respond)
+{
+    std::string name = percentDecoded(queryParameter(request.query, "name"));
+    if (name.empty())
+        name = "the file";
+    SyxContent content = checkSyxFile(name, MidiBytes(request.body.begin(), request.body.end()));
+    if (!content.problem.empty()) {
+        respond(errorReply(422, restoreRefusal(content.problem)));
+        return;
+    }
+    const std::size_t messages = content.messages.size();
+    const std::size_t bytes = request.body.size();
+    backend.offerRestore(std::move(content.messages), name, [respond, messages, bytes, name](RestoreOffer offer) {
+        if (!offer.problem.empty()) {
+            respond(errorReply(422, restoreRefusal(offer.problem)));
+            return;
+        }
+        respond(jsonReply(200, JsonWriter()
+                                   .beginObject()
+                                   .key("upload")
+                                   .value(offer.upload)
+                                   .key("messages")
+                                   .value(asNumber(messages))
+                                   .key("bytes")
+                                   .value(asNumber(bytes))
+                                   .key("port")
+                                   .value(offer.port)
+                                   .key("question")
+                                   .value(restoreQuestion(messages, bytes, name, offer.port))
+                                   .endObject()
+                                   .text()));
+    });
+}
+
+void PanelApi::startRestore(const ApiRequest& request, const Respond& respond)
+{
+    const std::optional<JsonValue> body = objectBody(request, respond);
+    if (!body)
+        return;
+    const JsonValue* upload = body->member("upload");
+    const std::optional<int> number = upload ? upload->asInt() : std::nullopt;
+    if (!number) {
+        respond(errorReply(400, "name the file checked before as {\"upload\": NUMBER}"));
+        return;
+    }
+    const std::string refusal = backend.startRestore(*number);
+    respond(refusal.empty() ? acceptedReply() : errorReply(409, refusal));
+}
+
+void PanelApi::cancelTransfer(const ApiRequest& request, const Respond& respond)
+{
+    if (objectBody(request, respond)) {
+        backend.cancelTransfer();
+        respond(acceptedReply());
+    }
 }

@@ -13,6 +13,7 @@ struct ApiRequest {
     std::string path;
     std::string contentType;
     std::string body;
+    std::string query; // after "?", "" for none
 };
 
 struct ApiReply {
@@ -23,7 +24,8 @@ struct ApiReply {
 };
 
 // The page's files and the JSON API over the backend. State changes come only
-// as POST with a JSON body; answers that wait for the backend are given later.
+// as POST with a JSON body, but the file to restore, which comes as bytes;
+// answers that wait for the backend are given later.
 class PanelApi {
 public:
     using Respond = std::function<void(ApiReply)>;
@@ -36,6 +38,11 @@ public:
 
     // The live stream's path: its answer stays open, so the server serves it.
     static constexpr const char* eventsPath = "/api/events";
+    // The file to restore may be as large as a setup, more than any other
+    // request; the server refuses a larger one with this.
+    static constexpr const char* restoreFilePath = "/api/restore/file";
+    static constexpr const char* restoreFileTooLarge =
+        "the file is larger than 1 MiB, which no setup of the PMC10 is; nothing was sent";
     // The text of one state, as GET /api/state gives it and the stream sends it.
     static std::string stateJson(const PanelState& state);
 
@@ -44,6 +51,7 @@ private:
         const char* method;
         const char* path;
         void (PanelApi::*serve)(const ApiRequest& request, const Respond& respond);
+        const char* bodyType; // what a POST must send
     };
     static const Route routes[];
 
@@ -57,6 +65,14 @@ private:
     void stop(const ApiRequest& request, const Respond& respond);
     void reopen(const ApiRequest& request, const Respond& respond);
     void choosePort(const ApiRequest& request, const Respond& respond);
+    void startBackup(const ApiRequest& request, const Respond& respond);
+    void backupFile(const ApiRequest& request, const Respond& respond);
+    void restoreFile(const ApiRequest& request, const Respond& respond);
+    void startRestore(const ApiRequest& request, const Respond& respond);
+    void cancelTransfer(const ApiRequest& request, const Respond& respond);
+
+    // False, with the refusal given, while a backup's keys come first.
+    bool keysAreFree(const Respond& respond) const;
 
     bool isCompoundCommand(const std::string& word) const;
 

@@ -1,6 +1,7 @@
 #include "WebServer.h"
 
 #include "AccessRules.h"
+#include "DumpRecorder.h"
 #include "Json.h"
 #include "PanelApi.h"
 #include "PanelBackend.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -225,8 +227,10 @@ public:
     void readHeader()
     {
         parser.emplace();
+        restoreFile = false;
         parser->header_limit(static_cast<std::uint32_t>(core.settings.headerLimit));
-        parser->body_limit(core.settings.bodyLimit);
+        // The limit depends on the path: set once the header is read.
+        parser->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream.expires_after(core.settings.headerTimeout);
         http::async_read_header(stream, buffer, *parser,
                                 beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
@@ -240,6 +244,7 @@ private:
     void onBody(error_code error, std::size_t);
     bool endedByError(error_code error);
     void refuse(int status, const std::string& message);
+    void refuseLargeBody();
     void startEventStream();
     void close();
 
@@ -251,6 +256,7 @@ private:
     ServerCore& core;
     bool grantsCookie = false;
     bool keepAlive = false;
+    bool restoreFile = false; // the request brings a file to restore
 };
 
 // An answer the backend gives later, perhaps after the server is gone: the
@@ -283,7 +289,7 @@ bool HttpSession::endedByError(error_code error)
 {
     const bool clientWent = error == http::error::end_of_stream || error == http::error::partial_message;
     if (error == http::error::body_limit)
-        refuse(413, "the request is too large");
+        refuseLargeBody();
     else if (error == http::error::header_limit)
         refuse(431, "the request's header is too large");
     else if (error && error.category() == http::make_error_code(http::error::bad_method).category() && !clientWent)
@@ -298,6 +304,13 @@ void HttpSession::onHeader(error_code error, std::size_t)
     if (endedByError(error))
         return;
     const RequestFacts request = facts();
+    restoreFile = request.path == PanelApi::restoreFilePath;
+    const std::size_t bodyLimit = restoreFile ? largestSetup : core.settings.bodyLimit;
+    if (parser->content_length().value_or(0) > bodyLimit) {
+        refuseLargeBody();
+        return;
+    }
+    parser->body_limit(bodyLimit);
     const AccessVerdict verdict = judgeRequest(core.policy, request);
     if (verdict.status != 0) {
         refuse(verdict.status, verdict.message);
@@ -338,7 +351,7 @@ void HttpSession::onBody(error_code error, std::size_t)
     const auto& request = parser->get();
     const RequestFacts requestFacts = facts();
     ApiRequest apiRequest{requestFacts.method, requestFacts.path,
-                          std::string(request[http::field::content_type]), request.body()};
+                          std::string(request[http::field::content_type]), request.body(), requestFacts.query};
     auto pending = std::make_shared<PendingAnswer>(PendingAnswer{core.context, shared_from_this()});
     core.api.handle(apiRequest, [pending](ApiReply reply) {
         net::post(*pending->context, [pending, reply = std::move(reply)]() mutable {
@@ -353,6 +366,11 @@ void HttpSession::refuse(int status, const std::string& message)
     keepAlive = false;
     grantsCookie = false;
     write({status, "application/json", JsonWriter().beginObject().key("error").value(message).endObject().text(), {}});
+}
+
+void HttpSession::refuseLargeBody()
+{
+    refuse(413, restoreFile ? PanelApi::restoreFileTooLarge : "the request is too large");
 }
 
 void HttpSession::write(ApiReply reply)

@@ -133,6 +133,19 @@ private:
     PanelBackend::SwitchDone done;
 };
 
+// Shows the MIDI port chosen, or why there is none; false when midi showed
+// that already.
+bool showMidiPort(MidiState& midi, const MidiPortChoice& choice)
+{
+    const std::string port = choice.port ? choice.port->name : std::string();
+    const std::string problem = choice.port ? std::string() : choice.failure.message;
+    if (port == midi.port && problem == midi.problem)
+        return false;
+    midi.port = port;
+    midi.problem = problem;
+    return true;
+}
+
 } // namespace
 
 PanelState panelStateOf(const WorkerState& state)
@@ -149,14 +162,20 @@ PanelState panelStateOf(const WorkerState& state)
     return panel;
 }
 
-DeviceBackend::DeviceBackend(DeviceWorker& worker)
+DeviceBackend::DeviceBackend(DeviceWorker& worker, SetupTransferRunner& transfers)
     : worker(worker)
+    , transfers(transfers)
 {
+    told = panelStateOf(worker.state());
+    told.midi.transfer = transfers.status();
+    showMidiPort(told.midi, transfers.choosePort(MidiDirection::input));
     worker.addObserver(*this);
+    transfers.setListener([this](const TransferStatus& status) { transferChanged(status); });
 }
 
 DeviceBackend::~DeviceBackend()
 {
+    transfers.setListener({});
     worker.removeObserver(*this);
     std::lock_guard<std::mutex> lock(choresMutex);
     chores.clear();
@@ -185,6 +204,7 @@ void DeviceBackend::stop()
 {
     worker.dropWaiting();
     worker.cancel();
+    transfers.cancel();
 }
 
 void DeviceBackend::reopenPort()
@@ -192,19 +212,24 @@ void DeviceBackend::reopenPort()
     worker.post("reopen the port", [](Pmc10& device) { device.reopenPort(); });
 }
 
-void DeviceBackend::listPorts(PortsDone done)
+void DeviceBackend::runChore(std::function<void()> work)
 {
     std::lock_guard<std::mutex> lock(choresMutex);
     chores.remove_if([](const std::future<void>& chore) {
         return chore.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
-    chores.push_back(std::async(std::launch::async, [done = std::move(done)] {
+    chores.push_back(std::async(std::launch::async, std::move(work)));
+}
+
+void DeviceBackend::listPorts(PortsDone done)
+{
+    runChore([done = std::move(done)] {
         std::string whereToLook;
         std::vector<PortEntry> entries;
         for (const FoundPort& port : ::listPorts(whereToLook))
             entries.push_back({port.spec, port.details});
         done(std::move(entries), std::move(whereToLook));
-    }));
+    });
 }
 
 void DeviceBackend::useAndSavePort(const std::string& spec, SwitchDone done)
@@ -213,6 +238,53 @@ void DeviceBackend::useAndSavePort(const std::string& spec, SwitchDone done)
     worker.post("use the port " + spec, [spec, reply](Pmc10& device) {
         (*reply)(outcomeText(::useAndSavePort(spec, [&] { return switchedPort(device, spec); })));
     });
+}
+
+std::string DeviceBackend::startBackup()
+{
+    return transfers.startBackup();
+}
+
+void DeviceBackend::offerRestore(std::vector<MidiBytes> messages, std::string source, OfferDone done)
+{
+    runChore([this, messages = std::move(messages), source = std::move(source), done = std::move(done)]() mutable {
+        const MidiPortChoice choice = transfers.choosePort(MidiDirection::output);
+        if (!choice.port) {
+            done({0, {}, choice.failure.message});
+            return;
+        }
+        RestoreOffer offer{0, choice.port->name, {}};
+        {
+            std::lock_guard<std::mutex> lock(heldMutex);
+            offer.upload = ++uploads;
+            held = HeldRestore{offer.upload, std::move(messages), std::move(source), offer.port};
+        }
+        done(offer);
+    });
+}
+
+std::string DeviceBackend::startRestore(int upload)
+{
+    std::lock_guard<std::mutex> lock(heldMutex);
+    if (!held || held->upload != upload)
+        return "that file is no longer held for a restore: choose it again";
+    const std::string refusal = transfers.startRestore(held->messages, held->source, held->port);
+    if (refusal.empty())
+        held.reset();
+    return refusal;
+}
+
+void DeviceBackend::cancelTransfer()
+{
+    transfers.cancel();
+}
+
+BackupFile DeviceBackend::keptBackup() const
+{
+    const std::optional<KeptBackup> kept = transfers.keptBackup();
+    if (!kept)
+        return {};
+    return {backupFileName(kept->ended), std::string(kept->content.begin(), kept->content.end())};
 }
 
 std::vector<CompoundCommand> DeviceBackend::compoundCommands() const
@@ -225,18 +297,57 @@ std::vector<CompoundCommand> DeviceBackend::compoundCommands() const
 
 PanelState DeviceBackend::state() const
 {
-    return panelStateOf(worker.state());
+    PanelState state = panelStateOf(worker.state());
+    std::lock_guard<std::mutex> lock(toldMutex);
+    state.midi = told.midi;
+    return state;
 }
 
 void DeviceBackend::setStateListener(StateListener newListener)
 {
-    std::lock_guard<std::mutex> lock(listenerMutex);
+    std::lock_guard<std::mutex> lock(toldMutex);
     listener = std::move(newListener);
 }
 
+void DeviceBackend::tell()
+{
+    if (listener)
+        listener(told);
+}
+
+// Each source tells its changes in order; the state told holds the latest of
+// each, so that none goes back to an older one.
 void DeviceBackend::stateChanged(const WorkerState& state)
 {
-    std::lock_guard<std::mutex> lock(listenerMutex);
-    if (listener)
-        listener(panelStateOf(state));
+    std::lock_guard<std::mutex> lock(toldMutex);
+    MidiState midi = std::move(told.midi);
+    told = panelStateOf(state);
+    told.midi = std::move(midi);
+    tell();
+}
+
+void DeviceBackend::transferChanged(const TransferStatus& status)
+{
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        // The kept backup changes only as a run starts or ends.
+        if (status.phase != told.midi.transfer.phase)
+            told.midi.backupName = keptBackup().name;
+        told.midi.transfer = status;
+        tell();
+    }
+    if (status.phase != TransferStatus::Phase::running)
+        lookForMidiPort();
+}
+
+// A state is told only when the port found is another: the page's keys
+// hear of nothing else.
+void DeviceBackend::lookForMidiPort()
+{
+    runChore([this] {
+        const MidiPortChoice choice = transfers.choosePort(MidiDirection::input);
+        std::lock_guard<std::mutex> lock(toldMutex);
+        if (showMidiPort(told.midi, choice))
+            tell();
+    });
 }

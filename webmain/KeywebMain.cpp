@@ -1,15 +1,19 @@
 #include "KeywebMain.h"
 
 #include "AccessToken.h"
+#include "AlsaMidiPorts.h"
+#include "Clock.h"
 #include "DeviceBackend.h"
 #include "DeviceWorker.h"
 #include "ExitCode.h"
 #include "InterruptGuard.h"
 #include "ListenAddress.h"
+#include "MidiPortName.h"
 #include "OptionActions.h"
 #include "PortAccess.h"
 #include "Pmc10.h"
 #include "PortState.h"
+#include "SetupTransferRunner.h"
 #include "WebServer.h"
 
 #include <cstdlib>
@@ -25,14 +29,21 @@ void printHelp(const std::string& programName)
 {
     std::cout << "  Usage: " << programName << " [OPTION]...\n"
                  "  Serves the key panel of the Digitech PMC10 to web browsers: a click on a\n"
-                 "  key presses it on the PMC10 through the port. The first line out is the\n"
+                 "  key presses it on the PMC10 through the port, and the PMC10's setup is\n"
+                 "  backed up and restored through a MIDI port. The first line out is the\n"
                  "  page's address. Takes no words.\n"
                  "  Options of the web page:\n"
                  "    --listen=ADDR:PORT        listen there (port 0 picks a free one) in place of\n"
                  "                              127.0.0.1 and [::1] on port "
               << defaultListenPort << "; beyond loopback\n"
-                 "                              every request needs the access token\n";
+                 "                              every request needs the access token\n"
+                 "    --midi=PORT               the MIDI port of the setup's backup and restore,\n"
+                 "                              as keysend --list-midi names it; without it:\n"
+                 "                              midi = PORT in the settings files, else the\n"
+                 "                              only MIDI port there is\n";
     printOptionsHelp(programName, false);
+    if (portIsSimulated())
+        std::cout << "  Its backup and restore of the setup use the real MIDI port.\n";
     std::cout << "  Exit status: 2 usage error, 1 when the page cannot be served; a signal\n"
                  "  ends it with the lines idle." << std::endl;
 }
@@ -80,7 +91,10 @@ int runKeyweb(int argc, char* argv[])
     }
     Pmc10 device;
     DeviceWorker worker(device);
-    DeviceBackend backend(worker);
+    AlsaMidiPorts midiPorts;
+    SteadyClock clock;
+    SetupTransferRunner transfers(worker, midiPorts, clock, chosenMidiPort(options, programName));
+    DeviceBackend backend(worker, transfers);
     WebServer server(backend, settings);
     const std::string problem = server.listen();
     if (!problem.empty()) {

@@ -56,12 +56,14 @@ def keysend_presses(words):
 
 
 class KeywebSim:
-    """keyweb-sim as a child, with its own trace and settings folder."""
+    """keyweb-sim as a child, with its own trace and settings folder, and
+    any further variables given."""
 
-    def __init__(self):
+    def __init__(self, variables=None):
         self.folder = tempfile.TemporaryDirectory()
         self.trace = os.path.join(self.folder.name, "trace")
-        environment = {**os.environ, "PMC10_SIM_TRACE": self.trace, "XDG_CONFIG_HOME": self.folder.name}
+        environment = {**os.environ, "PMC10_SIM_TRACE": self.trace, "XDG_CONFIG_HOME": self.folder.name,
+                       **(variables or {})}
         environment.pop("KEYSEND_PORT", None)
         self.process = subprocess.Popen([KEYWEB_SIM, "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True, env=environment)
@@ -72,13 +74,18 @@ class KeywebSim:
     def host_header(self):
         return f"{self.host}:{self.port}"
 
-    def post(self, path, body):
+    def request(self, method, path, body=None, headers=None):
+        """One request on a new connection; the answer's status, headers and body."""
         connection = http.client.HTTPConnection(self.host, self.port, timeout=DEADLINE_SECONDS)
-        connection.request("POST", path, body=json.dumps(body), headers={"Content-Type": "application/json"})
+        connection.request(method, path, body=body, headers=headers or {})
         response = connection.getresponse()
         data = response.read()
         connection.close()
-        return response.status, json.loads(data) if data else None
+        return response.status, {name.lower(): value for name, value in response.getheaders()}, data
+
+    def post(self, path, body):
+        status, _, data = self.request("POST", path, json.dumps(body), {"Content-Type": "application/json"})
+        return status, json.loads(data) if data else None
 
     def values(self):
         return trace_values(self.trace)

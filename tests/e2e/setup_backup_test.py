@@ -7,71 +7,16 @@ Arguments: KEYSEND_SIM KEYSEND PRELOAD_LIBRARY [SANITIZER_RUNTIME]"""
 
 import os
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 import unittest
+
+from midi_device import DUMP, WAIT, Pmc10OnMidi, fake_sound_environment, trace_bytes, wait_for
 
 KEYSEND_SIM, KEYSEND, PRELOAD = sys.argv[1:4]
 # Under AddressSanitizer its runtime has to come first of all libraries.
 SANITIZER_RUNTIME = sys.argv[4] if len(sys.argv) > 4 else ""
-WAIT = 60  # seconds: only for a program that never gets there
-
-DUMP = bytes([0xF0, 0x00, 0x00, 0x10, 0x01, 0x02, 0xF7]) + bytes([0xF0]) + bytes(range(0x20, 0x60)) + bytes([0xF7])
-
-
-def trace_bytes(path):
-    try:
-        with open(path) as trace:
-            return [line.split()[2] for line in trace if len(line.split()) == 3]
-    except FileNotFoundError:
-        return []
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + WAIT
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError("never came: " + what)
-        time.sleep(0.01)
-
-
-class Pmc10OnMidi:
-    """The device at the other end of the raw MIDI node: keeps what it
-    receives and sends what the test gives it."""
-
-    def __init__(self, folder):
-        self.path = os.path.join(folder, "midi.sock")
-        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.listener.bind(self.path)
-        self.listener.listen(4)
-        self.connection = None
-        self.received = bytearray()
-        self.thread = threading.Thread(target=self.serve, daemon=True)
-        self.thread.start()
-
-    def serve(self):
-        try:
-            self.connection, _ = self.listener.accept()
-            while True:
-                data = self.connection.recv(4096)
-                if not data:
-                    return
-                self.received += data
-        except OSError:
-            return
-
-    def send(self, data):
-        wait_for(lambda: self.connection is not None, "the program opening the MIDI port")
-        self.connection.sendall(data)
-
-    def close(self):
-        self.listener.close()
-        if self.connection:
-            self.connection.close()
 
 
 class SetupTransfer(unittest.TestCase):
@@ -88,16 +33,9 @@ class SetupTransfer(unittest.TestCase):
         self.folder.cleanup()
 
     def environment(self, cards="UM1:UM-ONE"):
-        env = dict(os.environ)
-        env.update({
-            "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
-            "PMC10_SIM_TRACE": self.trace,
-            "FAKE_SOUND_CARDS": cards,
-            "FAKE_SOUND_NODES": self.device.path,
-            "FAKE_SOUND_DRAIN_LOG": self.drains,
-            "LD_PRELOAD": " ".join(filter(None, [SANITIZER_RUNTIME, PRELOAD])),
-        })
-        return env
+        return {**fake_sound_environment(self.device, self.trace, os.path.join(self.dir, "config"), PRELOAD,
+                                         SANITIZER_RUNTIME, cards),
+                "FAKE_SOUND_DRAIN_LOG": self.drains}
 
     def start(self, *arguments, cards="UM1:UM-ONE"):
         return subprocess.Popen([KEYSEND_SIM, *arguments], env=self.environment(cards), stdin=subprocess.DEVNULL,

@@ -1,5 +1,36 @@
 #include "FakeMidi.h"
 
+#include <memory>
+
+namespace {
+
+// What the program opens: the test's fake, which outlives it.
+class InputOfTest : public MidiInput {
+public:
+    explicit InputOfTest(MidiInput& fake) : fake(fake) {}
+    bool dropPending() override { return fake.dropPending(); }
+    bool read(MidiBytes& bytes, std::chrono::milliseconds timeout) override { return fake.read(bytes, timeout); }
+    bool overrunBytes(std::size_t& dropped) override { return fake.overrunBytes(dropped); }
+    std::string name() const override { return fake.name(); }
+    std::string failure() const override { return fake.failure(); }
+
+private:
+    MidiInput& fake;
+};
+
+class OutputOfTest : public MidiOutput {
+public:
+    explicit OutputOfTest(MidiOutput& fake) : fake(fake) {}
+    bool writeAndDrain(const MidiBytes& bytes) override { return fake.writeAndDrain(bytes); }
+    std::string name() const override { return fake.name(); }
+    std::string failure() const override { return fake.failure(); }
+
+private:
+    MidiOutput& fake;
+};
+
+} // namespace
+
 bool FakeMidiInput::dropPending()
 {
     calls.push_back("drop");
@@ -54,4 +85,49 @@ MidiBytes sysexOfSize(std::size_t size, std::uint8_t data)
     message.front() = 0xF0;
     message.back() = 0xF7;
     return message;
+}
+
+std::vector<MidiPortEntry> FakeMidiPorts::list()
+{
+    MidiPortEntry entry;
+    entry.name = "hw:CARD=Fake,DEV=0";
+    entry.card = 1;
+    entry.cardId = "Fake";
+    entry.details = "Fake: Fake MIDI 1 (in, out)";
+    entry.input = true;
+    entry.output = true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failure_.problem == MidiProblem::noInterface)
+        return {};
+    return {entry};
+}
+
+OpenedMidi<MidiInput> FakeMidiPorts::openInput(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back("input " + name);
+    if (failure_.problem != MidiProblem::none)
+        return {nullptr, failure_};
+    return {std::make_unique<InputOfTest>(input_), {}};
+}
+
+OpenedMidi<MidiOutput> FakeMidiPorts::openOutput(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back("output " + name);
+    if (failure_.problem != MidiProblem::none)
+        return {nullptr, failure_};
+    return {std::make_unique<OutputOfTest>(output_), {}};
+}
+
+void FakeMidiPorts::fail(MidiFailure failure)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure_ = std::move(failure);
+}
+
+std::vector<std::string> FakeMidiPorts::opened() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return opened_;
 }

@@ -2,11 +2,13 @@
 
 #include "Clock.h"
 #include "MidiPort.h"
+#include "MidiPorts.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +74,31 @@ public:
 
 private:
     FakeClock& clock_;
+};
+
+// One MIDI interface, "hw:CARD=Fake,DEV=0", whose input and output are the
+// test's fakes, or that fails every open as the test says. The program asks
+// on threads of its own while the test sets the failure.
+class FakeMidiPorts : public MidiPorts {
+public:
+    FakeMidiPorts(FakeMidiInput& input, FakeMidiOutput& output) : input_(input), output_(output) {}
+
+    std::vector<MidiPortEntry> list() override;
+    OpenedMidi<MidiInput> openInput(const std::string& name) override;
+    OpenedMidi<MidiOutput> openOutput(const std::string& name) override;
+
+    // Every open fails with this while its problem is not none; there is no
+    // port at all for noInterface.
+    void fail(MidiFailure failure);
+    // Each open in order: "input NAME", "output NAME".
+    std::vector<std::string> opened() const;
+
+private:
+    FakeMidiInput& input_;
+    FakeMidiOutput& output_;
+    mutable std::mutex mutex_;
+    MidiFailure failure_;
+    std::vector<std::string> opened_;
 };
 
 // A System Exclusive message of size bytes: F0, data, F7.

@@ -210,6 +210,19 @@ TEST(SetupOptions, KeypanelKnowsNone)
         EXPECT_EQ(parseOptions({option}, nullptr, OptionSet::keypanel).action, Action::UsageError) << option;
 }
 
+TEST(SetupOptions, KeywebTakesTheMidiPortOnly)
+{
+    for (const Words& arguments : {Words{"--midi", "hw:1,0"}, Words{"--midi=hw:1,0"}}) {
+        const ProgramOptions options = parseOptions(arguments, nullptr, OptionSet::keyweb);
+        EXPECT_EQ(options.action, Action::Run);
+        EXPECT_EQ(options.midiPort, "hw:1,0");
+    }
+    EXPECT_EQ(parseOptions({"--midi"}, nullptr, OptionSet::keyweb).problem,
+              "option '--midi' needs a MIDI port, e.g. --midi=hw:CARD=UM1,DEV=0");
+    for (const char* option : {"--backup=a.syx", "--list-midi", "--save-midi=hw:1,0", "--gap=100"})
+        EXPECT_EQ(parseOptions({option}, nullptr, OptionSet::keyweb).action, Action::UsageError) << option;
+}
+
 TEST(ListenOption, OnlyKeywebTakesIt)
 {
     for (const Words& arguments : {Words{"--listen", "0.0.0.0:8710"}, Words{"--listen=0.0.0.0:8710"}}) {

@@ -6,6 +6,7 @@
 #include "FakeMidi.h"
 #include "Pmc10.h"
 #include "SetupBackup.h"
+#include "WorkerHold.h"
 
 #include <gtest/gtest.h>
 
@@ -132,20 +133,14 @@ TEST_F(SetupBackupTest, APortLostOnTheWayIsTheWalksFailure)
 TEST_F(SetupBackupTest, AWalkTheWorkerDropsUnrunReturnsWithItsFailure)
 {
     DeviceWorker worker(device);
-    std::promise<void> entered;
-    std::promise<void> released;
-    worker.post("held", [&](Pmc10&) {
-        entered.set_value();
-        released.get_future().wait();
-    });
-    entered.get_future().wait();
+    WorkerHold hold(worker);
     WorkerCommandWalker keys(worker);
     std::future<std::string> walk = std::async(std::launch::async, [&keys] { return keys.walk(dumpStartCommand); });
     while (worker.state().waiting.empty())
         std::this_thread::yield();
     worker.dropWaiting();
     EXPECT_EQ(walk.get(), std::string("the walk ") + dumpStartCommand + " was dropped before it ran");
-    released.set_value();
+    hold.release();
     worker.waitUntilIdle();
     EXPECT_EQ(fakeport::events(), std::vector<std::string>{});
 }

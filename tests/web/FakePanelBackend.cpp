@@ -121,6 +121,66 @@ void FakePanelBackend::useAndSavePort(const std::string& spec, SwitchDone done)
     done(problem);
 }
 
+void FakePanelBackend::setTransferRefusal(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    transferRefusal = text;
+}
+
+void FakePanelBackend::setRestorePort(const std::string& port, const std::string& problem)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    restorePort = port;
+    restorePortProblem = problem;
+}
+
+void FakePanelBackend::setKeptBackup(BackupFile file)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    kept = std::move(file);
+}
+
+std::string FakePanelBackend::startBackup()
+{
+    note("backup");
+    std::lock_guard<std::mutex> lock(mutex);
+    return transferRefusal;
+}
+
+void FakePanelBackend::offerRestore(std::vector<MidiBytes> messages, std::string source, OfferDone done)
+{
+    std::size_t bytes = 0;
+    for (const MidiBytes& message : messages)
+        bytes += message.size();
+    note("offer restore " + std::to_string(messages.size()) + " messages " + std::to_string(bytes) + " bytes from "
+         + source);
+    RestoreOffer offer;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        offer = restorePortProblem.empty() ? RestoreOffer{++offers, restorePort, {}}
+                                           : RestoreOffer{0, {}, restorePortProblem};
+    }
+    done(offer);
+}
+
+std::string FakePanelBackend::startRestore(int upload)
+{
+    note("restore " + std::to_string(upload));
+    std::lock_guard<std::mutex> lock(mutex);
+    return transferRefusal;
+}
+
+void FakePanelBackend::cancelTransfer()
+{
+    note("cancel transfer");
+}
+
+BackupFile FakePanelBackend::keptBackup() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return kept;
+}
+
 std::vector<CompoundCommand> FakePanelBackend::compoundCommands() const
 {
     return {{"EDITPATCH", "MENU"}, {"EDITPATCHNR", "EDITPATCH ENTER"}, {"EDITPATCHNAME", "EDITPATCHNR NEXT"}};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,10 +14,10 @@ namespace {
 class PanelApiTest : public testing::Test {
 protected:
     ApiReply call(const std::string& method, const std::string& path, const std::string& body = "{}",
-                  const std::string& contentType = "application/json")
+                  const std::string& contentType = "application/json", const std::string& query = "")
     {
         ApiReply answer{0, {}, {}, {}};
-        api.handle({method, path, contentType, body}, [&](ApiReply reply) { answer = std::move(reply); });
+        api.handle({method, path, contentType, body, query}, [&](ApiReply reply) { answer = std::move(reply); });
         return answer;
     }
 
@@ -26,6 +27,16 @@ protected:
         const auto value = parseJson(reply.body, error);
         EXPECT_TRUE(value) << error << " in " << reply.body;
         return value.value_or(JsonValue());
+    }
+
+    // The backend got that call alone, or nothing for "".
+    void expectOnlyCall(const std::string& wanted)
+    {
+        const std::vector<std::string> calls = backend.calls();
+        if (!wanted.empty())
+            EXPECT_EQ(calls, std::vector<std::string>{wanted});
+        else
+            EXPECT_TRUE(calls.empty()) << calls.front();
     }
 
     FakePanelBackend backend;
@@ -45,11 +56,7 @@ TEST_P(Postings, ReachTheBackendOnlyWhenWhole)
 {
     const Posting& posting = GetParam();
     EXPECT_EQ(call("POST", posting.path, posting.body).status, posting.status) << posting.body;
-    const std::vector<std::string> calls = backend.calls();
-    if (*posting.call)
-        EXPECT_EQ(calls, std::vector<std::string>{posting.call});
-    else
-        EXPECT_TRUE(calls.empty()) << calls.front();
+    expectOnlyCall(posting.call);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         Posting{"/api/stop", "{}", 202, "stop"}, Posting{"/api/stop", "", 400, ""},
         Posting{"/api/reopen", "{}", 202, "reopen"},
         Posting{"/api/port", R"({"port": "  /dev/parport1 "})", 200, "use port /dev/parport1"},
-        Posting{"/api/port", R"({"port": "  "})", 400, ""}));
+        Posting{"/api/port", R"({"port": "  "})", 400, ""}, Posting{"/api/backup", "{}", 202, "backup"},
+        Posting{"/api/backup", "", 400, ""}, Posting{"/api/restore", R"({"upload": 3})", 202, "restore 3"},
+        Posting{"/api/restore", R"({"upload": "3"})", 400, ""}, Posting{"/api/restore", "{}", 400, ""},
+        Posting{"/api/transfer/cancel", "{}", 202, "cancel transfer"}));
 
 TEST_F(PanelApiTest, ScriptProblemsComeWithTheirLines)
 {
@@ -115,7 +125,7 @@ TEST_F(PanelApiTest, ChangesAreJsonPostsOnly)
     EXPECT_EQ(backend.calls(), std::vector<std::string>{"stop"});
 }
 
-TEST_F(PanelApiTest, StateNamesHeldKeyAndPortStatus)
+TEST_F(PanelApiTest, StateNamesHeldKeyPortStatusAndTheSetupsTransfer)
 {
     backend.changeState([](PanelState& state) {
         state.heldKey = "MENU";
@@ -124,12 +134,156 @@ TEST_F(PanelApiTest, StateNamesHeldKeyAndPortStatus)
         state.port = PortCondition::portLost;
         state.portName.clear();
         state.reason = "cannot write /dev/parport0: No such device";
+        state.midi.port = "hw:CARD=UM1,DEV=0";
+        state.midi.transfer.kind = TransferStatus::Kind::restore;
+        state.midi.transfer.phase = TransferStatus::Phase::running;
+        state.midi.transfer.progress = {80, 2, std::chrono::milliseconds(1500)};
+        state.midi.transfer.totalMessages = 3;
+        state.midi.transfer.totalBytes = 120;
+        state.midi.transfer.text = "2 messages, 80 bytes sent";
+        state.midi.backupName = "pmc10-setup-20260102-030405.syx";
     });
     EXPECT_EQ(call("GET", "/api/state").body,
               R"({"heldKey":"MENU","running":"r editpatchname","waiting":["channel 5"],)"
-              R"("port":{"name":"","status":"PORT LOST","reason":"cannot write /dev/parport0: No such device"}})");
+              R"("port":{"name":"","status":"PORT LOST","reason":"cannot write /dev/parport0: No such device"},)"
+              R"("midi":{"port":"hw:CARD=UM1,DEV=0","problem":""},)"
+              R"("transfer":{"kind":"restore","phase":"running","messages":2,"bytes":80,"sinceLastByteMs":1500,)"
+              R"("totalMessages":3,"totalBytes":120,"text":"2 messages, 80 bytes sent"},)"
+              R"("backupFile":"pmc10-setup-20260102-030405.syx"})");
     backend.changeState([](PanelState& state) { state.port = PortCondition::noPort; });
     EXPECT_EQ(json(call("GET", "/api/state")).member("port")->member("status")->text(), "NO PORT");
+}
+
+struct RestoreFile {
+    const char* what;
+    std::string query;
+    std::string bytes;
+    int status;
+    const char* answer; // the question, or the refusal
+    const char* call;   // what the backend got, "" for nothing
+};
+
+void PrintTo(const RestoreFile& file, std::ostream* out)
+{
+    *out << file.what;
+}
+
+class RestoreFiles : public PanelApiTest, public testing::WithParamInterface<RestoreFile> {};
+
+TEST_P(RestoreFiles, AreCheckedWholeBeforeTheyAreHeld)
+{
+    const RestoreFile& file = GetParam();
+    const ApiReply reply = call("POST", "/api/restore/file", file.bytes, "application/octet-stream", file.query);
+    EXPECT_EQ(reply.status, file.status) << reply.body;
+    const JsonValue answer = json(reply);
+    const JsonValue* text = answer.member(file.status == 200 ? "question" : "error");
+    ASSERT_TRUE(text) << reply.body;
+    EXPECT_EQ(text->text(), file.answer);
+    expectOnlyCall(file.call);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, RestoreFiles,
+    testing::Values(
+        RestoreFile{"good", "name=my%20setup.syx", std::string("\xF0\x01\xF7\xF0\x02\x03\xF7", 7), 200,
+                    "send 2 messages, 7 bytes from my setup.syx to hw:CARD=Fake,DEV=0, over the PMC10's setup?",
+                    "offer restore 2 messages 7 bytes from my setup.syx"},
+        RestoreFile{"bad byte", "x=1&name=bad.syx", std::string("\xF0\x01\xF7\xF0\x01\x90\xF7", 7), 422,
+                    "bad.syx: byte 5: 0x90 inside the message that starts at byte 3; nothing was sent", ""},
+        RestoreFile{"unnamed", "", "MThd", 422,
+                    "the file: byte 0: 0x4D where a System Exclusive message (0xF0) should start; nothing was sent",
+                    ""},
+        RestoreFile{"empty", "name=empty.syx", "", 422,
+                    "empty.syx: it holds no System Exclusive message; nothing was sent", ""}),
+    [](const testing::TestParamInfo<RestoreFile>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(PanelApiTest, ARestoreFileComesAsBytesToAMidiPortThereIs)
+{
+    const std::string file("\xF0\x01\xF7", 3);
+    const ApiReply asJson = call("POST", "/api/restore/file", file, "application/json");
+    EXPECT_EQ(asJson.status, 415);
+    EXPECT_EQ(json(asJson).member("error")->text(),
+              "send the file's bytes as they are (Content-Type: application/octet-stream)");
+    EXPECT_EQ(call("GET", "/api/restore/file").status, 405);
+    EXPECT_TRUE(backend.calls().empty());
+
+    backend.setRestorePort("", "no MIDI interface with an output found: connect one");
+    const ApiReply noPort = call("POST", "/api/restore/file", file, "application/octet-stream", "name=a.syx");
+    EXPECT_EQ(noPort.status, 422);
+    EXPECT_EQ(json(noPort).member("error")->text(), "no MIDI interface with an output found: connect one; nothing was sent");
+
+    backend.setRestorePort("hw:CARD=UM1,DEV=0", "");
+    const JsonValue offer = json(call("POST", "/api/restore/file", file, "application/octet-stream", "name=a.syx"));
+    EXPECT_EQ(offer.member("upload")->asInt(), 1);
+    EXPECT_EQ(offer.member("messages")->asInt(), 1);
+    EXPECT_EQ(offer.member("bytes")->asInt(), 3);
+    EXPECT_EQ(offer.member("port")->text(), "hw:CARD=UM1,DEV=0");
+}
+
+TEST_F(PanelApiTest, ASecondStartIsRefusedWithTheBackendsReason)
+{
+    const std::string busy = "a backup of the PMC10's setup is under way: wait for its end or cancel it";
+    backend.setTransferRefusal(busy);
+    for (const auto& [path, body] : {std::pair<const char*, const char*>{"/api/backup", "{}"},
+                                     std::pair<const char*, const char*>{"/api/restore", R"({"upload": 1})"}}) {
+        const ApiReply refused = call("POST", path, body);
+        EXPECT_EQ(refused.status, 409) << path;
+        EXPECT_EQ(json(refused).member("error")->text(), busy);
+    }
+}
+
+// The keys belong to the backup from its walk to the dump to its walk back.
+TEST_F(PanelApiTest, KeysWaitForABackupButNotForARestore)
+{
+    backend.changeState([](PanelState& state) {
+        state.midi.transfer.kind = TransferStatus::Kind::backup;
+        state.midi.transfer.phase = TransferStatus::Phase::running;
+    });
+    const std::pair<const char*, const char*> keyActions[] = {
+        {"/api/words", R"({"words": ["menu"]})"},
+        {"/api/script", R"({"script": "menu"})"},
+        {"/api/procedure", R"({"procedure": "dump-return"})"},
+        {"/api/reopen", "{}"},
+        {"/api/port", R"({"port": "/dev/parport1"})"},
+    };
+    for (const auto& [path, body] : keyActions) {
+        const ApiReply refused = call("POST", path, body);
+        EXPECT_EQ(refused.status, 409) << path;
+        EXPECT_EQ(json(refused).member("error")->text(),
+                  "a backup of the PMC10's setup is under way, and its keys come first: wait for its end or cancel it");
+    }
+    EXPECT_EQ(call("POST", "/api/stop").status, 202);
+    EXPECT_EQ(backend.calls(), std::vector<std::string>{"stop"});
+
+    backend.changeState([](PanelState& state) { state.midi.transfer.kind = TransferStatus::Kind::restore; });
+    EXPECT_EQ(call("POST", "/api/words", R"({"words": ["menu"]})").status, 202);
+}
+
+TEST_F(PanelApiTest, TheKeptBackupIsAnAttachmentNamedByItsTime)
+{
+    const ApiReply none = call("GET", "/api/backup/file");
+    EXPECT_EQ(none.status, 404);
+    EXPECT_EQ(json(none).member("error")->text(), "no backup is kept: back up the PMC10's setup first");
+
+    backend.setKeptBackup({"pmc10-setup-20260102-030405.syx", std::string("\xF0\x01\xF7", 3)});
+    const ApiReply file = call("GET", "/api/backup/file");
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.contentType, "application/octet-stream");
+    EXPECT_EQ(file.body, std::string("\xF0\x01\xF7", 3));
+    const auto header = [&file](const std::string& name) {
+        for (const auto& [key, value] : file.headers)
+            if (key == name)
+                return value;
+        return std::string();
+    };
+    EXPECT_EQ(header("Content-Disposition"), "attachment; filename=\"pmc10-setup-20260102-030405.syx\"");
+    EXPECT_EQ(header("Cache-Control"), "no-store");
+    EXPECT_EQ(call("POST", "/api/backup/file").status, 405);
+    EXPECT_TRUE(backend.calls().empty());
 }
 
 TEST_F(PanelApiTest, PortsAndRefusedPortComeFromTheBackend)

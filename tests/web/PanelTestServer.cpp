@@ -3,6 +3,9 @@
 // as "call: ...". Lines in control the fake device:
 //   hold WORD | release | run LABEL | wait LABEL | idle
 //   port ok NAME | port lost REASON | port none REASON | refuse SPEC PROBLEM
+//   midi PORT | midi none PROBLEM
+//   transfer backup|restore running|succeeded|failed MESSAGES BYTES TEXT
+//   kept NAME (a kept backup of three bytes, F0 01 F7)
 // and the end of input, or "quit", stops the server.
 #include "FakePanelBackend.h"
 #include "ListenAddress.h"
@@ -78,6 +81,28 @@ void control(FakePanelBackend& backend, const std::string& line)
             state.portName = condition == "ok" ? text : std::string();
             state.reason = condition == "ok" ? std::string() : text;
         });
+    } else if (command == "midi") {
+        const bool none = rest.compare(0, 5, "none ") == 0;
+        backend.changeState([&](PanelState& state) {
+            state.midi.port = none ? std::string() : rest;
+            state.midi.problem = none ? rest.substr(5) : std::string();
+        });
+    } else if (command == "transfer") {
+        std::istringstream parts(rest);
+        std::string kind;
+        std::string phase;
+        TransferStatus transfer;
+        parts >> kind >> phase >> transfer.progress.messages >> transfer.progress.bytes;
+        std::getline(parts >> std::ws, transfer.text);
+        transfer.kind = kind == "backup" ? TransferStatus::Kind::backup : TransferStatus::Kind::restore;
+        transfer.phase = phase == "running" ? TransferStatus::Phase::running
+            : phase == "succeeded"          ? TransferStatus::Phase::succeeded
+                                            : TransferStatus::Phase::failed;
+        transfer.totalBytes = transfer.kind == TransferStatus::Kind::restore ? 2 * transfer.progress.bytes : 0;
+        backend.changeState([&](PanelState& state) { state.midi.transfer = transfer; });
+    } else if (command == "kept") {
+        backend.setKeptBackup({rest, std::string("\xF0\x01\xF7", 3)});
+        backend.changeState([&](PanelState& state) { state.midi.backupName = rest; });
     } else if (command == "refuse") {
         const std::size_t blank = rest.find(' ');
         backend.setPortProblem(rest.substr(0, blank), blank == std::string::npos ? "" : rest.substr(blank + 1));

@@ -162,6 +162,7 @@ class LoopbackServer(unittest.TestCase):
     def test_safety_rules(self):
         port = self.server.port
         form = {"Content-Type": "application/x-www-form-urlencoded"}
+        syx = {"Content-Type": "application/octet-stream"}
         rows = [
             # what, method, path, body, headers, host, status
             ("a name that is not this server", "GET", "/api/state", None, {}, f"rebind.example:{port}", 421),
@@ -171,6 +172,12 @@ class LoopbackServer(unittest.TestCase):
             ("a foreign origin reading", "GET", "/api/state", None, {"Origin": "http://evil.example"}, None, 403),
             ("an opaque origin", "POST", "/api/words", {"words": ["menu"]}, {"Origin": "null"}, None, 403),
             ("a form", "POST", "/api/words", "words=menu", form, None, 415),
+            ("a restore's file from a foreign origin", "POST", "/api/restore/file", b"\xF0\xF7",
+             {**syx, "Origin": "http://evil.example"}, None, 403),
+            ("a restore's file as a form", "POST", "/api/restore/file", "file=x", form, None, 415),
+            ("a backup's start from a foreign origin", "POST", "/api/backup", {}, {"Origin": "http://evil.example"},
+             None, 403),
+            ("a backup's start by GET", "GET", "/api/backup", None, {}, None, 405),
             ("plain text", "POST", "/api/stop", "{}", {"Content-Type": "text/plain"}, None, 415),
             ("a change by GET", "GET", "/api/stop", None, {}, None, 405),
             ("a body past the limit", "POST", "/api/script", {"script": "menu\n" * 2000}, {}, None, 413),
@@ -187,6 +194,31 @@ class LoopbackServer(unittest.TestCase):
         status, _, _ = self.server.post("/api/stop", {}, {"Origin": f"http://127.0.0.1:{port}"})
         self.assertEqual(status, 202)
         self.server.expect_line("call: stop")
+
+    def test_a_restores_file_may_be_as_large_as_a_setup_and_no_larger(self):
+        """The server's limit for other bodies here is 4 KiB; a setup may have 1 MiB."""
+        largest = 1024 * 1024
+        syx = {"Content-Type": "application/octet-stream"}
+        whole = b"\xF0" + b"\x01" * (largest - 2) + b"\xF7"
+        status, _, body = self.server.request("POST", "/api/restore/file?name=big.syx", whole, syx)
+        self.assertEqual(status, 200, body)
+        self.assertEqual(json.loads(body)["bytes"], largest)
+        self.server.expect_line(f"call: offer restore 1 messages {largest} bytes from big.syx")
+        # The refusal comes with the header, as a client that asks before it
+        # sends (Expect: 100-continue) meets it.
+        larger = socket.create_connection((self.server.host, self.server.port), timeout=DEADLINE_SECONDS)
+        larger.sendall((f"POST /api/restore/file HTTP/1.1\r\nHost: {self.server.host_header()}\r\n"
+                        f"Content-Type: application/octet-stream\r\nContent-Length: {largest + 1}\r\n"
+                        "Expect: 100-continue\r\n\r\n").encode())
+        answer = b""
+        while chunk := larger.recv(4096):
+            answer += chunk
+        larger.close()
+        head, body = answer.split(b"\r\n\r\n", 1)
+        self.assertTrue(head.startswith(b"HTTP/1.1 413 "), head)
+        self.assertEqual(json.loads(body)["error"],
+                         "the file is larger than 1 MiB, which no setup of the PMC10 is; nothing was sent")
+        self.assertEqual(self.server.no_calls_yet(), [])
 
     def test_words_are_checked_whole_before_any_press(self):
         status, _, body = self.server.post("/api/words", {"words": ["menu", "nosuchword", "enter"]})
@@ -306,6 +338,10 @@ class TokenServer(unittest.TestCase):
             ("no token", "GET", "/api/state", {}, 401),
             ("no token for the page", "GET", "/", {}, 401),
             ("no token for a change", "POST", "/api/stop", {"Content-Type": "application/json"}, 401),
+            ("no token for a backup", "POST", "/api/backup", {"Content-Type": "application/json"}, 401),
+            ("no token for the kept backup", "GET", "/api/backup/file", {}, 401),
+            ("no token for a restore's file", "POST", "/api/restore/file",
+             {"Content-Type": "application/octet-stream"}, 401),
             ("a wrong bearer token", "GET", "/api/state", {"Authorization": f"Bearer {wrong}"}, 401),
             ("a wrong cookie", "GET", "/api/state", {"Cookie": f"keyweb-token={wrong}"}, 401),
             ("the bearer token", "GET", "/api/state", {"Authorization": f"Bearer {TOKEN}"}, 200),

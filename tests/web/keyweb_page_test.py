@@ -55,10 +55,14 @@ class PageHelpers:
     def by_id(self, element_id):
         return self.driver.find_element(By.ID, element_id)
 
-    def screenshot(self, name, size):
+    def screenshot(self, name, size, showing=None):
+        """At the window's size, from the top or with the element showing in view."""
         self.driver.set_window_size(*size)
         self.until(lambda d: d.execute_script("return window.innerWidth") <= size[0])
-        self.driver.execute_script("window.scrollTo(0, 0)")
+        if showing:
+            self.driver.execute_script("document.getElementById(arguments[0]).scrollIntoView()", showing)
+        else:
+            self.driver.execute_script("window.scrollTo(0, 0)")
         # The page fits the width: nothing to scroll sideways.
         self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
                              self.driver.execute_script("return document.documentElement.clientWidth"))
@@ -197,6 +201,70 @@ class PanelPage(PageHelpers, unittest.TestCase):
         self.by_id("use-port").click()
         self.server.expect_line("call: use port /dev/parport0")
         self.text_of("port-message", "works and was saved")
+
+    def write_file(self, name, content):
+        os.makedirs(self.artifacts, exist_ok=True)
+        path = os.path.join(self.artifacts, name)
+        with open(path, "wb") as written:
+            written.write(content)
+        return path
+
+    def test_a_backup_shows_its_progress_and_offers_its_file(self):
+        self.server.control("midi hw:CARD=UM1,DEV=0")
+        self.text_of("midi-port", "hw:CARD=UM1,DEV=0")
+        self.by_id("backup-start").click()
+        self.server.expect_line("call: backup")
+        self.server.control("transfer backup running 2 80 2 messages, 80 bytes, 0.3 s since the last byte")
+        self.text_of("transfer-text", "2 messages, 80 bytes, 0.3 s since the last byte")
+        self.text_of("transfer-title", "Backup: under way")
+        self.assertFalse(self.by_id("backup-start").is_enabled())
+        self.screenshot("keyweb-backup-phone.png", PHONE, showing="setup-box")
+        self.by_id("transfer-cancel").click()
+        self.server.expect_line("call: cancel transfer")
+        self.server.control("transfer backup succeeded 2 80 backed up 2 messages, 80 bytes in 1.4 s from hw:CARD=UM1,DEV=0")
+        self.server.control("kept pmc10-setup-20260102-030405.syx")
+        link = self.until(lambda d: d.find_element(By.ID, "backup-download").is_displayed()
+                          and d.find_element(By.ID, "backup-download"))
+        self.assertEqual(link.text, "Download pmc10-setup-20260102-030405.syx")
+        self.assertEqual(link.get_attribute("download"), "pmc10-setup-20260102-030405.syx")
+        self.assertFalse(self.by_id("transfer-cancel").is_displayed())
+        self.assertTrue(self.by_id("backup-start").is_enabled())
+        # What the link gives, fetched as the browser fetches it.
+        content = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(document.getElementById('backup-download').href, {credentials: 'same-origin'})
+              .then((response) => response.arrayBuffer())
+              .then((bytes) => done(Array.from(new Uint8Array(bytes))));""")
+        self.assertEqual(content, [0xF0, 0x01, 0xF7])
+
+    def test_a_restore_asks_with_what_the_file_holds_then_sends_it(self):
+        path = self.write_file("setup.syx", bytes([0xF0, 0x01, 0xF7, 0xF0, 0x02, 0x03, 0xF7]))
+        self.by_id("restore-file").send_keys(path)
+        self.server.expect_line("call: offer restore 2 messages 7 bytes from setup.syx")
+        self.text_of("restore-text", "Send 2 messages, 7 bytes from setup.syx to hw:CARD=Fake,DEV=0, over the "
+                                     "PMC10's setup?")
+        self.by_id("restore-yes").click()
+        self.server.expect_line("call: restore 1")
+        self.until(lambda d: not d.find_element(By.ID, "restore-question").is_displayed())
+        self.server.control("transfer restore running 1 3 1 message, 3 bytes sent")
+        self.text_of("transfer-text", "1 message, 3 bytes sent")
+        progress = self.by_id("transfer-progress")
+        self.assertEqual((progress.get_attribute("value"), progress.get_attribute("max")), ("3", "6"))
+        self.server.control("transfer restore succeeded 2 7 restored 2 messages, 7 bytes in 0.2 s")
+        self.text_of("transfer-title", "Restore: done")
+
+    def test_a_restore_file_with_a_bad_byte_is_refused_with_its_offset(self):
+        path = self.write_file("bad.syx", bytes([0xF0, 0x01, 0xF7, 0xF0, 0x01, 0x90, 0xF7]))
+        self.by_id("restore-file").send_keys(path)
+        self.text_of("setup-message", "bad.syx: byte 5: 0x90 inside the message that starts at byte 3; nothing was sent")
+        self.assertFalse(self.by_id("restore-question").is_displayed())
+        self.assertEqual(self.server.no_calls_yet(), [])
+
+    def test_a_restore_file_larger_than_a_setup_is_refused(self):
+        path = self.write_file("large.syx", bytes([0xF0]) + bytes(1024 * 1024) + bytes([0xF7]))
+        self.by_id("restore-file").send_keys(path)
+        self.text_of("setup-message", "larger than 1 MiB")
+        self.assertEqual(self.server.no_calls_yet(), [])
 
     def test_stop(self):
         self.server.control("run r editpatchname")

@@ -16,11 +16,11 @@ function say(text) {
   byId('message').textContent = text;
 }
 
-async function post(path, body) {
+async function send(path, type, body) {
   const response = await fetch(path, {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(body || {}),
+    headers: { 'Content-Type': type },
+    body,
     credentials: 'same-origin',
   });
   let answer = {};
@@ -32,9 +32,17 @@ async function post(path, body) {
   return { ok: response.ok, status: response.status, answer };
 }
 
+function post(path, body) {
+  return send(path, 'application/json', JSON.stringify(body || {}));
+}
+
+function refusal(result) {
+  return result.answer.error || 'refused (' + result.status + ')';
+}
+
 async function postAction(path, body, what) {
   const result = await post(path, body);
-  say(result.ok ? what : (result.answer.error || 'refused (' + result.status + ')'));
+  say(result.ok ? what : refusal(result));
   return result;
 }
 
@@ -143,10 +151,46 @@ function showActivity(state) {
   byId('waiting-none').hidden = state.waiting.length > 0;
 }
 
+function showMidi(midi) {
+  byId('midi-port').textContent = midi.port || 'none found';
+  byId('midi-problem').textContent = midi.problem;
+}
+
+const TRANSFER_NAMES = { backup: 'Backup', restore: 'Restore' };
+const PHASE_NAMES = { running: 'under way', succeeded: 'done', failed: 'failed' };
+
+// The backup or restore under way, or the last one, and the backup kept.
+function showTransfer(transfer, backupFile) {
+  const running = transfer.phase === 'running';
+  const box = byId('transfer');
+  box.hidden = transfer.phase === '';
+  box.dataset.phase = transfer.phase;
+  byId('transfer-title').textContent = (TRANSFER_NAMES[transfer.kind] || '') + ': ' + (PHASE_NAMES[transfer.phase] || '');
+  const progress = byId('transfer-progress');
+  progress.hidden = !running;
+  // A restore knows how much it sends; a backup does not know what comes.
+  if (transfer.kind === 'restore' && transfer.totalBytes > 0) {
+    progress.max = transfer.totalBytes;
+    progress.value = transfer.bytes;
+  } else {
+    progress.removeAttribute('value');
+  }
+  byId('transfer-text').textContent = transfer.text || (running ? 'Starting…' : '');
+  byId('transfer-cancel').hidden = !running;
+  byId('backup-start').disabled = running;
+  byId('restore-file').disabled = running;
+  const link = byId('backup-download');
+  link.hidden = !backupFile;
+  link.textContent = backupFile ? 'Download ' + backupFile : '';
+  link.download = backupFile;
+}
+
 function render(state) {
   lightKey(state.heldKey);
   showPort(state.port);
   showActivity(state);
+  showMidi(state.midi);
+  showTransfer(state.transfer, state.backupFile);
   document.body.dataset.stateSeen = 'yes';
 }
 
@@ -183,7 +227,7 @@ async function sendWords() {
   if (result.ok)
     say('Sent.');
   else if (!result.answer.problems)
-    say(result.answer.error || 'refused (' + result.status + ')');
+    say(refusal(result));
   else
     say('Nothing was sent: the words have problems.');
 }
@@ -255,6 +299,58 @@ async function useAndSavePort() {
   byId('port-message').textContent = result.ok ? spec + ' works and was saved.' : result.answer.error;
 }
 
+function sayOnSetup(text) {
+  byId('setup-message').textContent = text;
+}
+
+async function startBackup() {
+  const result = await post('/api/backup', {});
+  sayOnSetup(result.ok ? '' : refusal(result));
+}
+
+// The question names what the server found in the file and the MIDI port it goes to.
+let offeredUpload = 0;
+
+function askRestore(offer) {
+  offeredUpload = offer ? offer.upload : 0;
+  byId('restore-question').hidden = !offer;
+  if (!offer)
+    return;
+  byId('restore-text').textContent = offer.question.charAt(0).toUpperCase() + offer.question.slice(1);
+  byId('restore-no').focus();
+}
+
+async function checkRestoreFile() {
+  const input = byId('restore-file');
+  const file = input.files[0];
+  if (!file)
+    return;
+  askRestore(null);
+  sayOnSetup('Checking ' + file.name + '…');
+  let result;
+  try {
+    result = await send('/api/restore/file?name=' + encodeURIComponent(file.name), 'application/octet-stream', file);
+  } catch (error) {
+    result = { ok: false, status: 0, answer: { error: 'The file did not reach keyweb: ' + error.message } };
+  }
+  input.value = '';
+  sayOnSetup(result.ok ? '' : refusal(result));
+  if (result.ok)
+    askRestore(result.answer);
+}
+
+async function startRestore() {
+  const upload = offeredUpload;
+  askRestore(null);
+  const result = await post('/api/restore', { upload });
+  sayOnSetup(result.ok ? '' : refusal(result));
+}
+
+async function cancelTransfer() {
+  const result = await post('/api/transfer/cancel', {});
+  sayOnSetup(result.ok ? '' : refusal(result));
+}
+
 function askReset(open) {
   byId('reset-question').hidden = !open;
   if (open)
@@ -281,6 +377,11 @@ function wireControls() {
     askReset(false);
     postAction('/api/procedure', { procedure: 'factory-reset', confirmed: true }, 'Resetting the PMC10.');
   });
+  on('backup-start', startBackup);
+  byId('restore-file').addEventListener('change', checkRestoreFile);
+  on('restore-yes', startRestore);
+  on('restore-no', () => askRestore(null));
+  on('transfer-cancel', cancelTransfer);
   on('find-ports', findPorts);
   on('use-port', useAndSavePort);
 }
