@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Procedure.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,23 +23,6 @@ struct PanelState {
     std::string portName;             // the port in use, "" when there is none
     PortCondition port = PortCondition::noPort;
     std::string reason;               // why the port cannot be used; "" when it works
-};
-
-// The procedures of the panel's menus. Each is one action.
-struct Procedure {
-    enum Kind {
-        channel,            // number: the channel, 1 to 16
-        calibrationStart,   // number: the pedal; walks to its calibration page
-        calibrationConfirm, // number: the pedal; takes the position, down
-        calibrationFinish,  // number: the pedal; takes the position, up, and walks back
-        dumpStart,
-        dumpReturn,
-        factoryReset,
-        compoundCommand, // word: one of compoundCommands()
-    };
-    Kind kind;
-    int number = 0;
-    std::string word;
 };
 
 struct PortEntry {
