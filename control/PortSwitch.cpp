@@ -4,6 +4,42 @@
 #include "PortAccess.h"
 #include "PortState.h"
 
+#include <cctype>
+
+namespace {
+
+std::string sentence(std::string clause)
+{
+    if (!clause.empty())
+        clause[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(clause[0])));
+    return clause;
+}
+
+// The clause as the layout sets it, at the start of the text.
+std::string opening(const std::string& clause, TextLayout layout)
+{
+    return layout == TextLayout::sentences ? sentence(clause) : clause;
+}
+
+// text, then clause as the layout sets it after a problem.
+std::string followedBy(const std::string& text, const std::string& clause, TextLayout layout)
+{
+    if (clause.empty())
+        return text;
+    if (layout == TextLayout::sentences)
+        return text + "\n" + sentence(clause) + ".";
+    return text + "; " + clause;
+}
+
+} // namespace
+
+const char* const reopenPortLabel = "reopen the port";
+
+std::string usePortLabel(const std::string& spec)
+{
+    return "use the port " + spec;
+}
+
 PortSwitch switchPort(Pmc10& device, const std::string& spec)
 {
     const bool wasWorking = !portStateOf(device).isDown();
@@ -21,4 +57,33 @@ PortSwitch switchPort(Pmc10& device, const std::string& spec)
     if (device.reopenPort())
         return {PortSwitch::Step::notOpenedOldKept, failure, nameInUse, {}};
     return {PortSwitch::Step::notOpenedOldLost, failure, nameInUse, device.portFailureReason()};
+}
+
+std::string withOldPortFate(const std::string& problem, const PortSwitch& outcome, TextLayout layout)
+{
+    switch (outcome.step) {
+    case PortSwitch::Step::notOpenedOldKept:
+        return followedBy(problem, "the old port stays in use: " + outcome.oldName, layout);
+    case PortSwitch::Step::notOpenedOldLost:
+        return followedBy(problem, "the old port did not open again either: " + outcome.oldName, layout);
+    case PortSwitch::Step::refused:
+    case PortSwitch::Step::opened:
+    case PortSwitch::Step::notOpened:
+        break;
+    }
+    return problem;
+}
+
+std::string useAndSaveText(const PortUseAndSave& outcome, TextLayout layout)
+{
+    switch (outcome.step) {
+    case PortUseAndSave::Step::unsavable:
+    case PortUseAndSave::Step::portFails:
+        return followedBy(outcome.problem, "the port was not saved", layout);
+    case PortUseAndSave::Step::notSaved:
+        return opening("the port works now, but it was not saved: " + outcome.problem, layout);
+    case PortUseAndSave::Step::saved:
+        break;
+    }
+    return {};
 }

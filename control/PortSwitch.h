@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortSetting.h"
+
 #include <string>
 
 class Pmc10;
@@ -23,3 +25,18 @@ struct PortSwitch {
 // open, a port that worked is opened again and stays in use: a click after a
 // mistyped name must not find no port.
 PortSwitch switchPort(Pmc10& device, const std::string& spec);
+
+// The labels of the port actions in the device worker's queue.
+extern const char* const reopenPortLabel;
+std::string usePortLabel(const std::string& spec);
+
+// How a front end words what follows from a problem: in one line after
+// semicolons (a page's status line), or in sentences of their own lines (a
+// dialog). The words are the same.
+enum class TextLayout { oneLine, sentences };
+
+// problem, followed by what became of the port that worked before when the
+// new one did not open.
+std::string withOldPortFate(const std::string& problem, const PortSwitch& outcome, TextLayout layout);
+// What went wrong in a use and save, empty when the port was saved.
+std::string useAndSaveText(const PortUseAndSave& outcome, TextLayout layout);

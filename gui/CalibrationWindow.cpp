@@ -1,6 +1,7 @@
 #include "CalibrationWindow.h"
 
 #include "Pmc10.h"
+#include "Procedure.h"
 #include "TextHelpers.h"
 #include "Walks.h"
 
@@ -48,32 +49,30 @@ void CalibrationWindow::updatePrompt()
     button->redraw();
 }
 
+// The step is posted at once and taken after the walks before it; the
+// prompt moves on with the click, so that a second click counts as the next.
 void CalibrationWindow::clicked()
 {
-    queueWalk([this](Pmc10& device) { takeStep(device); });
-}
-
-void CalibrationWindow::takeStep(Pmc10& device)
-{
-    ++step;
-    const bool last = step == Pmc10::calibrationPositionCount;
+    const bool last = step + 1 == Pmc10::calibrationPositionCount;
+    walks().post(Procedure{last ? Procedure::calibrationFinish : Procedure::calibrationConfirm, pedal, {}});
     if (last) {
         hide();
         step = 0;
+        return;
     }
-    device.storePedalPosition(pedal, last);
-    if (!last)
-        updatePrompt();
+    ++step;
+    updatePrompt();
 }
 
 void calibrate_cb(Fl_Widget*, void* pedal)
 {
     static CalibrationWindow window;
     const int number = *static_cast<const int*>(pedal);
-    queueWalk([number](Pmc10& device) {
-        std::cout << "calibrate_cb " << number << std::endl;
-        window.start(number);
-        window.show();
-        device.startCalibratePedal(number);
+    window.start(number);
+    window.show();
+    const Procedure start{Procedure::calibrationStart, number, {}};
+    walks().post(procedureLabel(start), [start](Pmc10& device) {
+        std::cout << "calibrate_cb " << start.number << std::endl;
+        runProcedure(device, start);
     });
 }

@@ -5,9 +5,9 @@
 #include "PanelLayout.h"
 #include "PanelPicture.xpm"
 #include "Pmc10.h"
-#include "PortState.h"
 #include "Vocabulary.h"
 #include "Walks.h"
+#include "WorkerState.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -60,7 +60,6 @@ int cellTop(int area)
 FrontPanel::FrontPanel()
     : Fl_Box(0, 0, 1, 1)
 {
-    reportPortAtStart("keypanel", *Pmc10::instance());
     fillKeyAreas();
     buildMenu();
 }
@@ -101,7 +100,7 @@ int FrontPanel::handle(int event)
     const Point point = toPictureCoords(Fl::event_x(), Fl::event_y());
     if (isOnFoot(point)) {
         // The foot may show the name shortened.
-        footTooltip = portMark() ? std::string() : Pmc10::instance()->portName();
+        footTooltip = portMark() ? std::string() : port.name;
         Fl_Tooltip::enter_area(this, portStrip.left, portStrip.top, portStrip.width, portStrip.height,
                                footTooltip.empty() ? nullptr : footTooltip.c_str());
         return 1;
@@ -145,7 +144,7 @@ void FrontPanel::drawPortMark() const
 
 void FrontPanel::drawPortName() const
 {
-    const std::string name = Pmc10::instance()->portName();
+    const std::string& name = port.name;
     if (name.empty())
         return;
     fl_draw_box(FL_FLAT_BOX, x() + portStrip.left, y() + portStrip.top, portStrip.width, portStrip.height, footColour);
@@ -162,9 +161,19 @@ bool FrontPanel::isOnFoot(const Point& point)
         && point.y < portStrip.top + portStrip.height;
 }
 
-const char* FrontPanel::portMark()
+const char* FrontPanel::portMark() const
 {
-    return portStateOf(*Pmc10::instance()).markText();
+    return port.markText();
+}
+
+void FrontPanel::showState(const WorkerState& state)
+{
+    lightKey(state.heldKeyCode);
+    const PortState& shown = state.port;
+    if (shown.mark == port.mark && shown.name == port.name)
+        return;
+    port = shown;
+    redraw();
 }
 
 void FrontPanel::lightKey(std::int32_t code)
@@ -205,7 +214,7 @@ void FrontPanel::onRelease(int x, int y)
     const Point point = toPictureCoords(x, y);
     const std::string word = keyAt(point.x, point.y);
     if (!pressedKey.empty() && word == pressedKey) {
-        queueWalk([word](Pmc10& device) {
+        walks().post(word, [word](Pmc10& device) {
             std::cout << word << std::endl;
             device.sendCommand(word, false);
         });

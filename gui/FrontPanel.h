@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortState.h"
+
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Pixmap.H>
 
@@ -11,11 +13,13 @@
 // Height of the menu strip; the picture starts this far below the window's top.
 constexpr int menuHeight = 30;
 
+struct WorkerState;
+
 // The picture of the programmer unit's face, under the menu bar. A press and
-// a release on the same key of the picture press that key on the PMC10. The
-// key the device holds is drawn lit, and a port that cannot be used is marked;
-// one that works is named at the foot, its start when the name is long, and
-// whole in the foot's tooltip.
+// a release on the same key of the picture press that key on the PMC10. As
+// the device worker's state shows, the key the device holds is drawn lit, and
+// a port that cannot be used is marked; one that works is named at the foot,
+// its start when the name is long, and whole in the foot's tooltip.
 class FrontPanel : public Fl_Box {
 public:
     struct Point {
@@ -23,8 +27,7 @@ public:
         int y;
     };
 
-    // Opens the device, prints the port status line and builds the menu bar
-    // into the current group, beside the panel.
+    // Builds the menu bar into the current group, beside the panel.
     FrontPanel();
 
     // Shows the picture and takes its size.
@@ -57,7 +60,10 @@ public:
     std::string litKey() const;
 
     // The lasting mark of a port that cannot be used, or nullptr when it works.
-    static const char* portMark();
+    const char* portMark() const;
+
+    // Shows the held key and the port of the worker's state.
+    void showState(const WorkerState& state);
 
 private:
     void fillKeyAreas();
@@ -75,4 +81,5 @@ private:
     std::string pressedKey;              // key under the last press, "" for none
     std::unique_ptr<Fl_Pixmap> picture;
     std::string footTooltip;             // the port's whole name while the pointer is on the foot
+    PortState port;                      // as last shown
 };

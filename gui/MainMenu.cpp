@@ -1,11 +1,9 @@
 #include "MainMenu.h"
 
 #include "AboutText.h"
-#include "ActionQueue.h"
 #include "CalibrationWindow.h"
-#include "Pmc10.h"
 #include "PortChooser.h"
-#include "PortStatus.h"
+#include "Procedure.h"
 #include "Walks.h"
 
 #include <FL/Enumerations.H>
@@ -33,11 +31,6 @@ constexpr Fl_Menu_Item item(const char* label, int shortcut, Fl_Callback* callba
 
 // An item without a label closes a menu level.
 constexpr Fl_Menu_Item endOfLevel = item(nullptr, 0, nullptr, nullptr, 0);
-
-void sendProcedure(const char* compoundCommand)
-{
-    queueWalk([compoundCommand](Pmc10& device) { device.sendCommand(compoundCommand, false); });
-}
 
 } // namespace
 
@@ -84,42 +77,41 @@ constexpr Fl_Menu_Item mainMenu[] = {
     endOfLevel,
 };
 
-// After a walk under way, as the box runs an event loop of its own.
+// The box runs an event loop of its own, which serves the worker's state too.
 void about_cb(Fl_Widget*, void*)
 {
-    actionQueue().run([] { fl_message("%s", aboutText); });
+    fl_message("%s", aboutText);
 }
 
 void reopen_cb(Fl_Widget*, void*)
 {
-    actionQueue().run([] { portStatus().reopen(); });
+    walks().reopenPort();
 }
 
 // During a walk the walk ends first, at a stroke boundary.
 void exit_cb(Fl_Widget*, void*)
 {
-    if (!endWalkAndClose())
+    if (!walks().endAndClose())
         std::exit(0);
 }
 
 void channel_cb(Fl_Widget*, void* channel)
 {
-    const int number = *static_cast<const int*>(channel);
-    queueWalk([number](Pmc10& device) { device.setPmc10Channel(number); });
+    walks().post(Procedure{Procedure::channel, *static_cast<const int*>(channel), {}});
 }
 
 void dumpStart_cb(Fl_Widget*, void*)
 {
-    sendProcedure("MIDIDATADUMPCOMPLETE");
+    walks().post(Procedure{Procedure::dumpStart, 0, {}});
 }
 
 void dumpReturn_cb(Fl_Widget*, void*)
 {
-    sendProcedure("ENDMIDIDATADUMPCOMPLETE");
+    walks().post(Procedure{Procedure::dumpReturn, 0, {}});
 }
 
 // No confirmation: the item's label is the warning.
 void reset_cb(Fl_Widget*, void*)
 {
-    sendProcedure("RESETCOMPLETE");
+    walks().post(Procedure{Procedure::factoryReset, 0, {}});
 }

@@ -8,8 +8,8 @@ class Fl_Widget;
 // The menu bar works on its own copy.
 extern const Fl_Menu_Item mainMenu[];
 
-// The actions are queued behind a walk under way (see ActionQueue.h); Exit
-// is not, it ends the walk.
+// The walks are posted to the device worker (see Walks.h), behind a walk
+// under way; Exit is not, it ends the walk.
 void about_cb(Fl_Widget* widget, void* data);
 void reopen_cb(Fl_Widget* widget, void* data);
 void exit_cb(Fl_Widget* widget, void* data);

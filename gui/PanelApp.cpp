@@ -1,18 +1,25 @@
 #include "PanelApp.h"
 
+#include "DeviceWorker.h"
 #include "FrontPanel.h"
 #include "InterruptGuard.h"
-#include "KeyLights.h"
 #include "Pmc10.h"
 #include "PortDialog.h"
+#include "PortState.h"
 #include "PortStatus.h"
 #include "Walks.h"
+#include "WindowStateFeed.h"
+#include "WindowThread.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Shared_Image.H>
 #include <FL/Fl_Window.H>
 
+#include <iostream>
+
 namespace {
+
+const char* const programName = "keypanel";
 
 // The close box hides the window and the port dialog that belongs to it,
 // unless a walk is under way. A calibration window stays. Escape, which the
@@ -21,15 +28,10 @@ void mainWindow_cb(Fl_Widget* window, void* portDialog)
 {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
-    if (endWalkAndClose())
+    if (walks().endAndClose())
         return;
     window->hide();
     static_cast<PortDialog*>(portDialog)->hide();
-}
-
-void serveEvents()
-{
-    Fl::check();
 }
 
 // A signal interrupts FLTK's wait for events, which then runs the checks.
@@ -47,6 +49,9 @@ PanelApp::PanelApp()
 
 int PanelApp::run()
 {
+    Pmc10& device = *Pmc10::instance();
+    reportPortAtStart(programName, device);
+
     Fl_Window window(1, 1, "Fennowick");
     FrontPanel panel;
     panel.loadPicture();
@@ -56,19 +61,26 @@ int PanelApp::run()
     window.end();
     // Lets desktops match the window to keypanel.desktop and its icon.
     window.xclass("keypanel");
-
-    KeyLights lights(panel, serveEvents);
-    Pmc10& device = *Pmc10::instance();
-    device.setKeyObserver(&lights);
     PortDialog dialog(window);
-    portStatus().setView(&dialog);
     window.callback(mainWindow_cb, &dialog);
 
+    // The worker goes first, then what its walks use.
+    PortStatus status(programName, std::cerr, dialog);
+    DeviceWorker worker(device);
+    Walks walks(worker, status);
+    WindowStateFeed feed(worker, [&panel, &walks](const WorkerState& state) {
+        panel.showState(state);
+        walks.stateShown(state);
+    });
+    panel.showState(worker.state());
+
     Fl::add_check(interrupt_cb);
+    allowWakeUps();
     window.show();
-    portStatus().reportAtStart();
-    const int status = Fl::run();
-    portStatus().setView(nullptr);
-    device.setKeyObserver(nullptr);
-    return status;
+    status.reportAtStart(worker.state().port);
+    const int result = Fl::run();
+    // A walk posted as the last window closed, e.g. the calibration's way
+    // back, is walked whole.
+    worker.waitUntilIdle();
+    return result;
 }

@@ -1,11 +1,10 @@
 #include "PortChooser.h"
 
-#include "ActionQueue.h"
 #include "OptionActions.h"
 #include "PortAccess.h"
-#include "PortSetting.h"
+#include "PortSwitch.h"
 #include "SettingsFile.h"
-#include "PortStatus.h"
+#include "Walks.h"
 
 #include <FL/Enumerations.H>
 
@@ -87,7 +86,7 @@ void PortChooser::portPicked()
         portName->value(found[static_cast<std::size_t>(line - 1)].spec.c_str());
 }
 
-// Never inside a walk: the port changes when the walk under way is over.
+// The port changes when the walk under way is over.
 void PortChooser::okClicked()
 {
     // As the settings file will read it back.
@@ -96,18 +95,19 @@ void PortChooser::okClicked()
         showMessage("Pick a port in the list, or type its name.");
         return;
     }
-    actionQueue().run([this, spec] {
-        std::string savedIn;
-        const std::string problem = useAndSave(spec, savedIn);
-        if (!problem.empty()) {
-            showMessage(problem);
-            return;
-        }
-        // Stays open, so that the user reads where the port went.
-        showMessage("In use now, and saved in " + savedIn
-                    + (portIsSimulated() ? std::string(": ") + simulatedSaveNote : std::string()) + ".");
-        cancelButton->label("Close");
-    });
+    walks().useAndSavePort(spec, [this](const PortUseAndSave& outcome) { showOutcome(outcome); });
+}
+
+void PortChooser::showOutcome(const PortUseAndSave& outcome)
+{
+    if (outcome.step != PortUseAndSave::Step::saved) {
+        showMessage(useAndSaveText(outcome, TextLayout::sentences));
+        return;
+    }
+    // Stays open, so that the user reads where the port went.
+    showMessage("In use now, and saved in " + outcome.path
+                + (portIsSimulated() ? std::string(": ") + simulatedSaveNote : std::string()) + ".");
+    cancelButton->label("Close");
 }
 
 void PortChooser::cancelClicked()
@@ -119,22 +119,6 @@ void PortChooser::showMessage(const std::string& text)
 {
     message->showText(text);
     redraw();
-}
-
-std::string PortChooser::useAndSave(const std::string& spec, std::string& savedIn)
-{
-    const PortUseAndSave outcome = useAndSavePort(spec, [&spec] { return portStatus().switchTo(spec); });
-    switch (outcome.step) {
-    case PortUseAndSave::Step::unsavable:
-    case PortUseAndSave::Step::portFails:
-        return outcome.problem + "\nThe port was not saved.";
-    case PortUseAndSave::Step::notSaved:
-        return "The port works now, but it was not saved: " + outcome.problem;
-    case PortUseAndSave::Step::saved:
-        break;
-    }
-    savedIn = outcome.path;
-    return {};
 }
 
 void openPortChooser(const Fl_Window& mainWindow)

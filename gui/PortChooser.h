@@ -2,6 +2,7 @@
 
 #include "CallbackHolder.h"
 #include "FoundPort.h"
+#include "PortSetting.h"
 #include "WrappedMessage.h"
 
 #include <FL/Fl_Box.H>
@@ -26,14 +27,11 @@ public:
     // Lists the ports found now and shows the dialog beside the main window.
     void open(const Fl_Window& mainWindow);
 
-    // Opens the port named and saves it; empty when done, else what went
-    // wrong. savedIn is the settings file it was saved in.
-    static std::string useAndSave(const std::string& spec, std::string& savedIn);
-
 private:
     void listPortsFound();
     void portPicked();
     void okClicked();
+    void showOutcome(const PortUseAndSave& outcome);
     void cancelClicked();
     void showMessage(const std::string& text);
 

@@ -1,7 +1,8 @@
 #include "PortDialog.h"
 
-#include "ActionQueue.h"
 #include "PortChooser.h"
+#include "Walks.h"
+#include "WindowThread.h"
 
 namespace {
 
@@ -32,16 +33,18 @@ PortDialog::PortDialog(const Fl_Window& mainWindow)
     callbacks.bind(this, &PortDialog::closeClicked, closeButton);
 }
 
-void PortDialog::showProblem(const std::string& newText)
+void PortDialog::showProblem(const std::string& text)
 {
-    message->showText(newText);
-    position(mainWindow.x() + mainWindow.w() + gapToMainWindow, mainWindow.y());
-    show();
+    onWindowThread([this, text] {
+        message->showText(text);
+        position(mainWindow.x() + mainWindow.w() + gapToMainWindow, mainWindow.y());
+        show();
+    });
 }
 
 void PortDialog::hideProblem()
 {
-    hide();
+    onWindowThread([this] { hide(); });
 }
 
 void PortDialog::chooseClicked()
@@ -49,10 +52,10 @@ void PortDialog::chooseClicked()
     openPortChooser(mainWindow);
 }
 
-// Never inside a walk: the port is reopened when the walk under way is over.
+// The port is reopened when the walk under way is over.
 void PortDialog::reopenClicked()
 {
-    actionQueue().run([] { portStatus().reopen(); });
+    walks().reopenPort();
 }
 
 void PortDialog::closeClicked()

@@ -9,10 +9,12 @@
 #include <FL/Fl_Window.H>
 
 // Says why the port cannot be used. It does not block the main window, and
-// its text can be selected and copied, e.g. into a bug report.
+// its text can be selected and copied, e.g. into a bug report. What the port
+// status tells it from the worker's thread is shown on the window's thread.
 class PortDialog : public Fl_Window, public PortProblemView {
 public:
-    // Placed beside the main window, so that it covers no key.
+    // Placed beside the main window, so that it covers no key. Goes after
+    // the device worker, once nothing more is told.
     explicit PortDialog(const Fl_Window& mainWindow);
 
     void showProblem(const std::string& text) override;

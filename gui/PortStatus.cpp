@@ -2,126 +2,77 @@
 
 #include "OptionActions.h"
 #include "Pmc10.h"
+#include "PortState.h"
 #include "PortSwitch.h"
 
-#include <FL/Fl.H>
+#include <ostream>
+#include <utility>
 
-#include <iostream>
-
-namespace {
-
-const std::string programName = "keypanel";
-
-bool isPortDown(const Pmc10& device)
+PortStatus::PortStatus(std::string programName, std::ostream& errors, PortProblemView& view)
+    : programName(std::move(programName))
+    , errors(errors)
+    , view(view)
 {
-    return !device.isPortReady() || device.isPortLost();
 }
 
-std::string notOpenedText(const Pmc10& device)
+std::string PortStatus::notOpenedText(const std::string& reason) const
 {
-    return std::string(portNotOpenedLine) + "\n" + programName + ": " + device.portFailureReason()
+    return std::string(portNotOpenedLine) + "\n" + programName + ": " + reason
         + "\n\nClicks reach nothing until the port opens: the next key, or Reopen port, tries again.";
 }
 
-} // namespace
-
-PortStatus::PortStatus(std::ostream& errors)
-    : errors(errors)
+void PortStatus::reportAtStart(const PortState& port)
 {
+    if (port.mark == PortState::Mark::noPort)
+        view.showProblem(notOpenedText(port.reason));
 }
 
-void PortStatus::setView(PortProblemView* newView)
+void PortStatus::reopenIfDown(Pmc10& device)
 {
-    view = newView;
-}
-
-void PortStatus::show(const std::string& text)
-{
-    if (view)
-        view->showProblem(text);
-    Fl::redraw();
-}
-
-void PortStatus::reportAtStart()
-{
-    const Pmc10& device = *Pmc10::instance();
-    if (!device.isPortReady())
-        show(notOpenedText(device));
-}
-
-void PortStatus::reopenIfDown()
-{
-    Pmc10& device = *Pmc10::instance();
-    if (!isPortDown(device))
+    if (!portStateOf(device).isDown())
         return;
-    if (device.reopenPort() && view)
-        view->hideProblem();
+    if (device.reopenPort())
+        view.hideProblem();
     lossReported = false;
-    Fl::redraw();
 }
 
-void PortStatus::reportIfLost()
+void PortStatus::reportIfLost(const Pmc10& device)
 {
-    const Pmc10& device = *Pmc10::instance();
     if (!device.isPortLost() || lossReported)
         return;
     lossReported = true;
     const std::string reason = device.portFailureReason();
     errors << programName << ": " << reason << std::endl;
-    show(programName + ": " + reason
-         + "\n\nThe walk stopped there; the PMC10 may have been left on any page."
-           "\nThe next key, or Reopen port, opens the port again.");
+    view.showProblem(programName + ": " + reason
+                     + "\n\nThe walk stopped there; the PMC10 may have been left on any page."
+                       "\nThe next key, or Reopen port, opens the port again.");
 }
 
-bool PortStatus::reopened(Pmc10& device)
+void PortStatus::reopen(Pmc10& device)
 {
     lossReported = false;
-    const bool opened = device.reopenPort();
-    if (opened && view)
-        view->hideProblem();
-    Fl::redraw();
-    if (!opened)
-        errors << programName << ": " << device.portFailureReason() << std::endl;
-    return opened;
+    if (device.reopenPort()) {
+        view.hideProblem();
+        return;
+    }
+    const std::string reason = device.portFailureReason();
+    errors << programName << ": " << reason << std::endl;
+    view.showProblem(notOpenedText(reason));
 }
 
-void PortStatus::reopen()
+std::string PortStatus::switchTo(Pmc10& device, const std::string& spec)
 {
-    Pmc10& device = *Pmc10::instance();
-    if (!reopened(device))
-        show(notOpenedText(device));
-}
-
-std::string PortStatus::switchTo(const std::string& spec)
-{
-    const PortSwitch outcome = switchPort(*Pmc10::instance(), spec);
+    const PortSwitch outcome = switchPort(device, spec);
     if (outcome.step == PortSwitch::Step::refused)
         return outcome.problem;
     lossReported = false;
-    const bool portInUse = outcome.step == PortSwitch::Step::opened || outcome.step == PortSwitch::Step::notOpenedOldKept;
-    if (portInUse && view)
-        view->hideProblem();
-    Fl::redraw();
+    if (outcome.step == PortSwitch::Step::opened || outcome.step == PortSwitch::Step::notOpenedOldKept)
+        view.hideProblem();
     if (outcome.step == PortSwitch::Step::opened)
         return {};
     const std::string failure = programName + ": " + outcome.problem;
     errors << failure << std::endl;
-    switch (outcome.step) {
-    case PortSwitch::Step::notOpenedOldKept:
-        return failure + "\nThe old port stays in use: " + outcome.oldName + ".";
-    case PortSwitch::Step::notOpenedOldLost:
+    if (outcome.step == PortSwitch::Step::notOpenedOldLost)
         errors << programName << ": " << outcome.oldFailure << std::endl;
-        return failure + "\nThe old port did not open again either: " + outcome.oldName + ".";
-    case PortSwitch::Step::notOpened:
-    case PortSwitch::Step::refused:
-    case PortSwitch::Step::opened:
-        break;
-    }
-    return failure;
-}
-
-PortStatus& portStatus()
-{
-    static PortStatus status(std::cerr);
-    return status;
+    return withOldPortFate(failure, outcome, TextLayout::sentences);
 }

@@ -1,30 +1,95 @@
 #include "Walks.h"
 
-#include "ActionQueue.h"
-#include "Pmc10.h"
+#include "DeviceWorker.h"
 #include "PortStatus.h"
+#include "PortSwitch.h"
+#include "WindowThread.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
 #include <utility>
 
-void queueWalk(std::function<void(Pmc10& device)> walk)
+namespace {
+
+Walks* programWalks = nullptr;
+
+bool isIdle(const WorkerState& state)
 {
-    actionQueue().run([walk = std::move(walk)] {
-        portStatus().reopenIfDown();
-        walk(*Pmc10::instance());
-        portStatus().reportIfLost();
+    return state.running.empty() && state.waiting.empty();
+}
+
+void hideEveryWindow()
+{
+    while (Fl_Window* window = Fl::first_window())
+        window->hide();
+}
+
+} // namespace
+
+Walks::Walks(DeviceWorker& worker, PortStatus& status)
+    : worker(worker)
+    , status(status)
+{
+    programWalks = this;
+}
+
+Walks::~Walks()
+{
+    programWalks = nullptr;
+}
+
+void Walks::post(const std::string& label, Walk walk)
+{
+    if (closing)
+        return;
+    worker.post(label, [&status = status, walk = std::move(walk)](Pmc10& device) {
+        status.reopenIfDown(device);
+        walk(device);
+        status.reportIfLost(device);
     });
 }
 
-bool endWalkAndClose()
+void Walks::post(const Procedure& procedure)
 {
-    if (!actionQueue().isBusy())
+    post(procedureLabel(procedure), [procedure](Pmc10& device) { runProcedure(device, procedure); });
+}
+
+void Walks::reopenPort()
+{
+    if (!closing)
+        worker.post(reopenPortLabel, [&status = status](Pmc10& device) { status.reopen(device); });
+}
+
+void Walks::useAndSavePort(const std::string& spec, UseAndSaveDone done)
+{
+    if (closing)
+        return;
+    worker.post(usePortLabel(spec), [&status = status, spec, done = std::move(done)](Pmc10& device) {
+        const PortUseAndSave outcome = ::useAndSavePort(spec, [&] { return status.switchTo(device, spec); });
+        onWindowThread([done, outcome] { done(outcome); });
+    });
+}
+
+bool Walks::endAndClose()
+{
+    if (closing)
+        return true;
+    if (isIdle(worker.state()))
         return false;
-    Pmc10::instance()->stop();
-    actionQueue().dropWaiting();
-    while (Fl_Window* window = Fl::first_window())
-        window->hide();
+    closing = true;
+    worker.dropWaiting();
+    worker.cancel();
     return true;
+}
+
+void Walks::stateShown(const WorkerState& state)
+{
+    if (closing && isIdle(state))
+        hideEveryWindow();
+}
+
+Walks& walks()
+{
+    return *programWalks;
 }

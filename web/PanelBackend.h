@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiPort.h"
+#include "Procedure.h"
 #include "TransferReport.h"
 
 #include <functional>
@@ -33,23 +34,6 @@ struct PanelState {
     PortCondition port = PortCondition::noPort;
     std::string reason;               // why the port cannot be used; "" when it works
     MidiState midi;                   // the setup's backup and restore
-};
-
-// The procedures of the panel's menus. Each is one action.
-struct Procedure {
-    enum Kind {
-        channel,            // number: the channel, 1 to 16
-        calibrationStart,   // number: the pedal; walks to its calibration page
-        calibrationConfirm, // number: the pedal; takes the position, down
-        calibrationFinish,  // number: the pedal; takes the position, up, and walks back
-        dumpStart,
-        dumpReturn,
-        factoryReset,
-        compoundCommand, // word: one of compoundCommands()
-    };
-    Kind kind;
-    int number = 0;
-    std::string word;
 };
 
 struct PortEntry {

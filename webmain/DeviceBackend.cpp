@@ -46,66 +46,6 @@ void runLine(Pmc10& device, std::vector<std::string> words)
         device.returnToPerformanceMode();
 }
 
-std::string procedureLabel(const Procedure& procedure)
-{
-    const std::string number = intToString(procedure.number);
-    switch (procedure.kind) {
-    case Procedure::channel: return "channel " + number;
-    case Procedure::calibrationStart: return "pedal " + number + " calibration: start";
-    case Procedure::calibrationConfirm: return "pedal " + number + " calibration: down";
-    case Procedure::calibrationFinish: return "pedal " + number + " calibration: up";
-    case Procedure::dumpStart: return "MIDI data dump: start";
-    case Procedure::dumpReturn: return "MIDI data dump: return";
-    case Procedure::factoryReset: return "factory reset";
-    case Procedure::compoundCommand: return procedure.word;
-    }
-    return {};
-}
-
-void runProcedure(Pmc10& device, const Procedure& procedure)
-{
-    switch (procedure.kind) {
-    case Procedure::channel: device.setPmc10Channel(procedure.number); return;
-    case Procedure::calibrationStart: device.startCalibratePedal(procedure.number); return;
-    case Procedure::calibrationConfirm: device.storePedalPosition(procedure.number, false); return;
-    case Procedure::calibrationFinish: device.storePedalPosition(procedure.number, true); return;
-    case Procedure::dumpStart: device.sendCommand("MIDIDATADUMPCOMPLETE", false); return;
-    case Procedure::dumpReturn: device.sendCommand("ENDMIDIDATADUMPCOMPLETE", false); return;
-    case Procedure::factoryReset: device.sendCommand("RESETCOMPLETE", false); return;
-    case Procedure::compoundCommand: device.sendCommand(procedure.word, false); return;
-    }
-}
-
-// The port named in place of the one in use; what went wrong, empty when it
-// works.
-std::string switchedPort(Pmc10& device, const std::string& spec)
-{
-    const PortSwitch outcome = switchPort(device, spec);
-    switch (outcome.step) {
-    case PortSwitch::Step::opened:
-        return {};
-    case PortSwitch::Step::notOpenedOldKept:
-        return outcome.problem + "; the old port stays in use: " + outcome.oldName;
-    case PortSwitch::Step::notOpenedOldLost:
-        return outcome.problem + "; the old port did not open again either: " + outcome.oldName;
-    case PortSwitch::Step::refused:
-    case PortSwitch::Step::notOpened:
-        break;
-    }
-    return outcome.problem;
-}
-
-std::string outcomeText(const PortUseAndSave& outcome)
-{
-    switch (outcome.step) {
-    case PortUseAndSave::Step::unsavable:
-    case PortUseAndSave::Step::portFails: return outcome.problem + "; the port was not saved";
-    case PortUseAndSave::Step::notSaved: return "the port works now, but it was not saved: " + outcome.problem;
-    case PortUseAndSave::Step::saved: break;
-    }
-    return {};
-}
-
 // Answers a port switch exactly once: with its outcome, or, when Stop drops
 // the action before it runs, with that.
 class SwitchReply {
@@ -209,7 +149,7 @@ void DeviceBackend::stop()
 
 void DeviceBackend::reopenPort()
 {
-    worker.post("reopen the port", [](Pmc10& device) { device.reopenPort(); });
+    worker.post(reopenPortLabel, [](Pmc10& device) { device.reopenPort(); });
 }
 
 void DeviceBackend::runChore(std::function<void()> work)
@@ -235,8 +175,12 @@ void DeviceBackend::listPorts(PortsDone done)
 void DeviceBackend::useAndSavePort(const std::string& spec, SwitchDone done)
 {
     auto reply = std::make_shared<SwitchReply>(std::move(done));
-    worker.post("use the port " + spec, [spec, reply](Pmc10& device) {
-        (*reply)(outcomeText(::useAndSavePort(spec, [&] { return switchedPort(device, spec); })));
+    worker.post(usePortLabel(spec), [spec, reply](Pmc10& device) {
+        const PortUseAndSave outcome = ::useAndSavePort(spec, [&] {
+            const PortSwitch switched = switchPort(device, spec);
+            return withOldPortFate(switched.problem, switched, TextLayout::oneLine);
+        });
+        (*reply)(useAndSaveText(outcome, TextLayout::oneLine));
     });
 }
 

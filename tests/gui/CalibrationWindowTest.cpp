@@ -1,5 +1,6 @@
 #include "CalibrationWindow.h"
 #include "CoreTestSupport.h"
+#include "PanelWalks.h"
 #include "Pmc10.h"
 
 #include <FL/Fl_Button.H>
@@ -11,25 +12,24 @@ namespace {
 const std::string endPedal1 = codesOf("PREV×5 ENTER PREV×8 ENTER PREV×4 ENTER");
 const std::string endPedal2 = codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER");
 
-// Built but never shown: the steps are driven by activating the button.
+// Built but never shown: the steps are driven by activating the button, and
+// the keys they post are read once the worker has walked them.
 class CalibrationWindowTest : public ::testing::Test {
 protected:
-    CalibrationWindowTest()
-    {
-        Pmc10::instance();
-        fakeport::clearEvents();
-    }
+    CalibrationWindowTest() { fakeport::clearEvents(); }
 
     Fl_Button& button() { return *static_cast<Fl_Button*>(window.child(0)); }
     std::string label() { return button().label(); }
     void click() { button().do_callback(); }
     std::string sent()
     {
+        panel.waitUntilIdle();
         const std::string keys = strokes(fakeport::events());
         fakeport::clearEvents();
         return keys;
     }
 
+    PanelWalks panel;
     CalibrationWindow window;
 };
 
@@ -67,6 +67,22 @@ TEST_F(CalibrationWindowTest, TwoClicksTakeDownAndUpThenWalkBack)
     click(); // counted from the start again
     EXPECT_EQ(label(), "Press pedal 2 up then click me");
     EXPECT_EQ(sent(), codesOf("ENTER"));
+}
+
+// The prompt moves on with each click, while the steps wait their turn.
+TEST_F(CalibrationWindowTest, ClicksDuringAWalkAreTakenInTurnAfterIt)
+{
+    window.start(1);
+    HeldWalk walk;
+    walk.postTo(panel.walks);
+    click();
+    EXPECT_EQ(label(), "Press pedal 1 up then click me");
+    click();
+    EXPECT_EQ(panel.worker.state().waiting,
+              (std::vector<std::string>{"pedal 1 calibration: down", "pedal 1 calibration: up"}));
+    EXPECT_EQ(strokes(fakeport::events()), "");
+    walk.release();
+    EXPECT_EQ(sent(), codesOf("ENTER ENTER") + " " + endPedal1);
 }
 
 TEST_F(CalibrationWindowTest, StartingAgainHalfwayBeginsWithTheDownPosition)

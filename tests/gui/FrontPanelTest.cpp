@@ -1,5 +1,7 @@
 #include "CoreTestSupport.h"
 #include "FrontPanel.h"
+#include "PanelWalks.h"
+#include "WorkerState.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -10,7 +12,8 @@
 
 namespace {
 
-// A main window with its panel, built as the program builds it but never shown.
+// A main window with its panel, built as the program builds it but never
+// shown; what a click posts is read once the worker has walked it.
 class FrontPanelTest : public ::testing::Test {
 protected:
     FrontPanelTest()
@@ -27,14 +30,21 @@ protected:
         panel.onRelease(toX, toY + menuHeight);
     }
 
+    std::string walked()
+    {
+        walks.waitUntilIdle();
+        return strokes(fakeport::events());
+    }
+
     StreamCapture output{std::cout};
+    PanelWalks walks;
     Fl_Window window{1, 1};
     FrontPanel panel;
 };
 
-TEST_F(FrontPanelTest, PrintsTheStatusLineAndBuildsTheMenuBarBesideItself)
+TEST_F(FrontPanelTest, BuildsTheMenuBarBesideItself)
 {
-    EXPECT_EQ(output.text(), "WinIo initialization ok.\n");
+    EXPECT_EQ(output.text(), "") << "the program prints the port's status line";
     ASSERT_EQ(window.children(), 2);
     EXPECT_EQ(window.child(0), &panel);
     auto* menuBar = dynamic_cast<Fl_Menu_Bar*>(window.child(1));
@@ -113,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FrontPanelTest, AClickOnAKeyPrintsItsWordAndPressesItOnRelease)
 {
     panel.onPress(220, 120 + menuHeight);
-    EXPECT_EQ(strokes(fakeport::events()), "");
+    EXPECT_EQ(walked(), "");
     panel.onRelease(220, 120 + menuHeight);
-    EXPECT_EQ(output.text(), "WinIo initialization ok.\nENTER\n");
-    EXPECT_EQ(strokes(fakeport::events()), codesOf("ENTER"));
+    EXPECT_EQ(walked(), codesOf("ENTER"));
+    EXPECT_EQ(output.text(), "ENTER\n");
 }
 
 TEST_F(FrontPanelTest, PressAndReleaseOnDifferentPlacesSendNothing)
@@ -126,8 +136,8 @@ TEST_F(FrontPanelTest, PressAndReleaseOnDifferentPlacesSendNothing)
     click(260, 120);
     click(130, 310);
     panel.onRelease(150, 242 + menuHeight); // a release without a press on a key
-    EXPECT_EQ(output.text(), "WinIo initialization ok.\n");
-    EXPECT_EQ(strokes(fakeport::events()), "");
+    EXPECT_EQ(walked(), "");
+    EXPECT_EQ(output.text(), "");
 }
 
 TEST_F(FrontPanelTest, ANewPressReplacesOneWhoseReleaseWentElsewhere)
@@ -135,8 +145,8 @@ TEST_F(FrontPanelTest, ANewPressReplacesOneWhoseReleaseWentElsewhere)
     panel.onPress(82, 202 + menuHeight); // 1, released outside the panel, unseen
     click(150, 282);                     // 8
     click(150, 282);
-    EXPECT_EQ(output.text(), "WinIo initialization ok.\n8\n8\n");
-    EXPECT_EQ(strokes(fakeport::events()), codesOf("8×2"));
+    EXPECT_EQ(walked(), codesOf("8×2"));
+    EXPECT_EQ(output.text(), "8\n8\n");
 }
 
 // Pointer motion alone is claimed, for the tooltips: the menu bar's
@@ -152,8 +162,8 @@ TEST_F(FrontPanelTest, HandleWatchesPressAndReleaseButNeverClaimsAClickOrAKey)
         EXPECT_EQ(panel.handle(event), 0) << "event " << event;
     for (int event : {FL_ENTER, FL_MOVE})
         EXPECT_EQ(panel.handle(event), 1) << "event " << event;
-    EXPECT_EQ(output.text(), "WinIo initialization ok.\nSET\n");
-    EXPECT_EQ(strokes(fakeport::events()), codesOf("SET"));
+    EXPECT_EQ(walked(), codesOf("SET"));
+    EXPECT_EQ(output.text(), "SET\n");
 }
 
 struct TooltipCase {
@@ -193,6 +203,51 @@ TEST_F(FrontPanelTest, PointerMotionOverAKeyMakesThePanelTheTooltipsWidget)
     Fl::e_y = 122 + menuHeight;
     EXPECT_EQ(panel.handle(FL_MOVE), 1);
     EXPECT_EQ(Fl_Tooltip::current(), &panel);
+}
+
+struct LitCase {
+    std::int32_t code;
+    const char* word;
+};
+
+class LitKey : public FrontPanelTest, public ::testing::WithParamInterface<LitCase> {};
+
+TEST_P(LitKey, TheStateShownLightsTheCapOfTheHeldKeyAndNoMoreThanOne)
+{
+    WorkerState state;
+    state.heldKeyCode = 0xF9; // 0 first, which every case must put out
+    panel.showState(state);
+    state.heldKeyCode = GetParam().code;
+    panel.showState(state);
+    EXPECT_EQ(panel.litKey(), GetParam().word);
+    state.heldKeyCode = 0;
+    panel.showState(state);
+    EXPECT_EQ(panel.litKey(), "");
+}
+
+// Every key of the panel, a second name of one, and codes that are no key.
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LitKey,
+    ::testing::Values(LitCase{0xF7, "SET"}, LitCase{0xFB, "MENU"}, LitCase{0xF3, "ENTER"}, LitCase{0xFD, "BANK"},
+                      LitCase{0xF5, "SEND"}, LitCase{0xF9, "0"}, LitCase{0xF1, "1"}, LitCase{0xFE, "2"},
+                      LitCase{0xF6, "3"}, LitCase{0xFA, "4"}, LitCase{0xF2, "5"}, LitCase{0xFC, "6"},
+                      LitCase{0xF4, "7"}, LitCase{0xF8, "8"}, LitCase{0xF0, "9"}, LitCase{0x05, ""},
+                      LitCase{0xFF, ""}, LitCase{0x1FB, ""}, LitCase{0, ""}),
+    [](const ::testing::TestParamInfo<LitCase>& info) { return "Code" + std::to_string(info.param.code); });
+
+TEST_F(FrontPanelTest, TheStateShownMarksAPortThatCannotBeUsed)
+{
+    WorkerState state;
+    state.port.mark = PortState::Mark::working;
+    state.port.name = "/dev/parport0";
+    panel.showState(state);
+    EXPECT_EQ(panel.portMark(), nullptr);
+    state.port.mark = PortState::Mark::portLost;
+    panel.showState(state);
+    EXPECT_STREQ(panel.portMark(), "PORT LOST");
+    state.port.mark = PortState::Mark::noPort;
+    panel.showState(state);
+    EXPECT_STREQ(panel.portMark(), "NO PORT");
 }
 
 TEST_F(FrontPanelTest, OnlyOneKeyIsLitAndAnUnknownCodePutsItOut)

@@ -1,9 +1,9 @@
 #include "AboutText.h"
 #include "CalibrationWindow.h"
 #include "CoreTestSupport.h"
-#include "Pmc10.h"
 #include "FrontPanel.h"
 #include "MainMenu.h"
+#include "PanelWalks.h"
 #include "PortChooser.h"
 
 #include <FL/Fl_Menu_Bar.H>
@@ -105,22 +105,23 @@ TEST(MainMenu, TheMenuBarHoldsItsOwnCopy)
     EXPECT_EQ(menuBar->menu()->next(2)->label(), nullptr) << "two titles";
 }
 
-struct Procedure {
+struct MenuProcedure {
     const char* name;
     Fl_Callback* callback;
     int number;
     std::string keys;
 };
 
-class MenuAction : public ::testing::TestWithParam<Procedure> {};
+class MenuAction : public ::testing::TestWithParam<MenuProcedure> {};
 
 TEST_P(MenuAction, PressesTheProceduresKeys)
 {
-    Pmc10::instance();
+    PanelWalks walks;
     fakeport::clearEvents();
     StreamCapture output(std::cout);
     int number = GetParam().number;
     GetParam().callback(nullptr, &number);
+    walks.waitUntilIdle();
     EXPECT_EQ(strokes(fakeport::events()), GetParam().keys);
 }
 
@@ -129,16 +130,21 @@ const std::string walkBack = "pause 500 " + codesOf("PREV×3 ENTER PREV ENTER PR
 INSTANTIATE_TEST_SUITE_P(
     Procedures, MenuAction,
     ::testing::Values(
-        Procedure{"Channel1", channel_cb, 1, codesOf("MENU×4 ENTER×2 NEXT×2 1") + " " + walkBack},
-        Procedure{"Channel16", channel_cb, 16, codesOf("MENU×4 ENTER×2 NEXT×2 1 6") + " " + walkBack},
-        Procedure{"DumpStart", dumpStart_cb, 0, codesOf("MENU×4 ENTER×2 NEXT×5 ENTER×2")},
-        Procedure{"DumpReturn", dumpReturn_cb, 0, codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")},
-        Procedure{"Reset", reset_cb, 0, codesOf("MENU×4 ENTER NEXT×6 ENTER×2")}),
-    [](const ::testing::TestParamInfo<Procedure>& info) { return std::string(info.param.name); });
+        MenuProcedure{"Channel1", channel_cb, 1, codesOf("MENU×4 ENTER×2 NEXT×2 1") + " " + walkBack},
+        MenuProcedure{"Channel16", channel_cb, 16, codesOf("MENU×4 ENTER×2 NEXT×2 1 6") + " " + walkBack},
+        MenuProcedure{"DumpStart", dumpStart_cb, 0, codesOf("MENU×4 ENTER×2 NEXT×5 ENTER×2")},
+        MenuProcedure{"DumpReturn", dumpReturn_cb, 0, codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")},
+        MenuProcedure{"Reset", reset_cb, 0, codesOf("MENU×4 ENTER NEXT×6 ENTER×2")}),
+    [](const ::testing::TestParamInfo<MenuProcedure>& info) { return std::string(info.param.name); });
 
-TEST(MainMenuDeathTest, ExitEndsTheProcessWithStatusZero)
+TEST(MainMenuDeathTest, ExitOutsideAWalkEndsTheProcessWithStatusZero)
 {
-    EXPECT_EXIT(exit_cb(nullptr, nullptr), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            PanelWalks walks;
+            exit_cb(nullptr, nullptr);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 std::vector<std::string> linesOf(const std::string& text)

@@ -1,85 +1,76 @@
 #include "CoreTestSupport.h"
-#include "FrontPanel.h"
+#include "PanelWalks.h"
 #include "Pmc10.h"
 #include "PortAccess.h"
-#include "PortStatus.h"
-#include "Walks.h"
+#include "PortState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordingView : public PortProblemView {
-public:
-    void showProblem(const std::string& text) override
-    {
-        shown = true;
-        this->text = text;
-    }
-    void hideProblem() override { shown = false; }
-
-    bool shown = false;
-    std::string text;
-};
-
-// The program's port status with a recording view, on the fake port; each
-// test leaves the port open and working again.
+// The program's port status in its walks, with a recording view, on the fake
+// port; each test leaves the port open and working again. The mark is the
+// one the worker's state gives the panel.
 class PortStatusTest : public ::testing::Test {
 protected:
-    PortStatusTest()
-    {
-        portStatus().setView(&view);
-        fakeport::clearEvents();
-    }
+    PortStatusTest() { fakeport::clearEvents(); }
     ~PortStatusTest() override
     {
-        portStatus().setView(nullptr);
         fakeport::setInitialisationResult(true);
         fakeport::failWritesAfter(-1);
         fakeport::setMissingPort("", "");
         choosePort("");
-        device.reopenPort();
+        panel.device.reopenPort();
     }
 
-    void sendMenu()
+    void walk(const char* word)
     {
-        queueWalk([](Pmc10& device) { device.sendCommand("MENU", false); });
+        panel.walks.post(word, [word](Pmc10& device) { device.sendCommand(word, false); });
+        panel.waitUntilIdle();
     }
+    std::string switchTo(const std::string& spec)
+    {
+        std::string problem;
+        panel.worker.post("switch", [&](Pmc10& device) { problem = panel.status.switchTo(device, spec); });
+        panel.waitUntilIdle();
+        return problem;
+    }
+    const char* mark() const { return panel.worker.state().port.markText(); }
+    std::string errors() const { return panel.errors.str(); }
 
-    Pmc10& device = *Pmc10::instance();
-    RecordingView view;
-    StreamCapture errors{std::cerr};
+    PanelWalks panel;
+    const RecordingView& view = panel.view;
 };
 
 TEST_F(PortStatusTest, AWorkingPortShowsNothing)
 {
-    portStatus().reportAtStart();
-    sendMenu();
+    panel.status.reportAtStart(panel.worker.state().port);
+    walk("MENU");
     EXPECT_FALSE(view.shown);
-    EXPECT_EQ(FrontPanel::portMark(), nullptr);
-    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(mark(), nullptr);
+    EXPECT_EQ(errors(), "");
     EXPECT_EQ(strokes(fakeport::events()), codesOf("MENU"));
 }
 
 TEST_F(PortStatusTest, APortLostDuringAWalkIsReportedOnceAndTheNextWalkReopensIt)
 {
     fakeport::failWritesAfter(7); // the code of the second stroke fails
-    queueWalk([](Pmc10& device) { device.sendCommand("EDITPATCHNAME", false); });
-    EXPECT_EQ(errors.text(), "keypanel: lost the port fake: No such device\n");
+    walk("EDITPATCHNAME");
+    EXPECT_EQ(errors(), "keypanel: lost the port fake: No such device\n");
     ASSERT_TRUE(view.shown);
     EXPECT_NE(view.text.find("keypanel: lost the port fake: No such device"), std::string::npos) << view.text;
     EXPECT_NE(view.text.find("may have been left on any page"), std::string::npos) << view.text;
-    EXPECT_STREQ(FrontPanel::portMark(), "PORT LOST");
+    EXPECT_STREQ(mark(), "PORT LOST");
 
-    portStatus().reportIfLost();
-    EXPECT_EQ(errors.text(), "keypanel: lost the port fake: No such device\n") << "reported twice";
+    panel.status.reportIfLost(panel.device);
+    EXPECT_EQ(errors(), "keypanel: lost the port fake: No such device\n") << "reported twice";
 
     const int opened = fakeport::initialisations();
     fakeport::clearEvents();
-    sendMenu();
+    walk("MENU");
     EXPECT_EQ(fakeport::initialisations(), opened + 1);
     EXPECT_FALSE(view.shown);
-    EXPECT_EQ(FrontPanel::portMark(), nullptr);
+    EXPECT_EQ(mark(), nullptr);
     EXPECT_EQ(strokes(std::vector<std::string>(fakeport::events().begin() + 1, fakeport::events().end())),
               codesOf("MENU"))
         << "after the old port was shut down";
@@ -88,36 +79,38 @@ TEST_F(PortStatusTest, APortLostDuringAWalkIsReportedOnceAndTheNextWalkReopensIt
 TEST_F(PortStatusTest, AFailedReopenShowsTheReasonAsAtStartAndASuccessfulOneClearsIt)
 {
     fakeport::setInitialisationResult(false, "cannot open /dev/parport0: No such file or directory");
-    portStatus().reopen();
-    EXPECT_EQ(errors.text(), "keypanel: cannot open /dev/parport0: No such file or directory\n");
+    panel.walks.reopenPort();
+    panel.waitUntilIdle();
+    EXPECT_EQ(errors(), "keypanel: cannot open /dev/parport0: No such file or directory\n");
     ASSERT_TRUE(view.shown);
     EXPECT_EQ(view.text.rfind("Error during initialization of WinIo.\n"
                               "keypanel: cannot open /dev/parport0: No such file or directory\n",
                               0),
               0u)
         << view.text;
-    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT");
+    EXPECT_STREQ(mark(), "NO PORT");
 
-    portStatus().reportAtStart();
+    panel.status.reportAtStart(panel.worker.state().port);
     EXPECT_TRUE(view.shown);
 
     fakeport::setInitialisationResult(true);
-    portStatus().reopen();
+    panel.walks.reopenPort();
+    panel.waitUntilIdle();
     EXPECT_FALSE(view.shown);
-    EXPECT_EQ(FrontPanel::portMark(), nullptr);
+    EXPECT_EQ(mark(), nullptr);
 }
 
 // Without a cable the next key tries again, quietly: the mark says enough.
 TEST_F(PortStatusTest, AWalkOnAPortThatNeverOpenedTriesToOpenItQuietly)
 {
     fakeport::setInitialisationResult(false, "cannot open /dev/parport0: No such file or directory");
-    device.reopenPort();
+    panel.device.reopenPort();
     const int opened = fakeport::initialisations();
-    sendMenu();
+    walk("MENU");
     EXPECT_EQ(fakeport::initialisations(), opened + 1);
-    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(errors(), "");
     EXPECT_FALSE(view.shown);
-    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT");
+    EXPECT_STREQ(mark(), "NO PORT");
 }
 
 // Choosing another port: one that opens clears the dialog and is named; one
@@ -125,19 +118,18 @@ TEST_F(PortStatusTest, AWalkOnAPortThatNeverOpenedTriesToOpenItQuietly)
 TEST_F(PortStatusTest, SwitchingPortsReopensAndSaysWhyOneDoesNotOpen)
 {
     fakeport::setInitialisationResult(false, "cannot open /dev/parport9: No such file or directory");
-    device.reopenPort();
-    EXPECT_EQ(portStatus().switchTo("/dev/parport9"),
-              "keypanel: cannot open /dev/parport9: No such file or directory");
-    EXPECT_EQ(errors.text(), "keypanel: cannot open /dev/parport9: No such file or directory\n");
-    EXPECT_STREQ(FrontPanel::portMark(), "NO PORT");
-    EXPECT_EQ(device.portName(), "");
+    panel.device.reopenPort();
+    EXPECT_EQ(switchTo("/dev/parport9"), "keypanel: cannot open /dev/parport9: No such file or directory");
+    EXPECT_EQ(errors(), "keypanel: cannot open /dev/parport9: No such file or directory\n");
+    EXPECT_STREQ(mark(), "NO PORT");
+    EXPECT_EQ(panel.worker.state().port.name, "");
 
-    view.shown = true;
+    panel.view.shown = true;
     fakeport::setInitialisationResult(true);
-    EXPECT_EQ(portStatus().switchTo("/dev/parport1"), "");
+    EXPECT_EQ(switchTo("/dev/parport1"), "");
     EXPECT_FALSE(view.shown);
-    EXPECT_EQ(FrontPanel::portMark(), nullptr);
-    EXPECT_EQ(device.portName(), "/dev/parport1");
+    EXPECT_EQ(mark(), nullptr);
+    EXPECT_EQ(panel.worker.state().port.name, "/dev/parport1");
 }
 
 // A port that does not open must not take the working one with it: the next
@@ -145,17 +137,17 @@ TEST_F(PortStatusTest, SwitchingPortsReopensAndSaysWhyOneDoesNotOpen)
 TEST_F(PortStatusTest, APortThatDoesNotOpenLeavesTheWorkingOneInUse)
 {
     fakeport::setMissingPort("/dev/parport7", "cannot open /dev/parport7: No such file or directory");
-    ASSERT_EQ(portStatus().switchTo("/dev/parport0"), "");
+    ASSERT_EQ(switchTo("/dev/parport0"), "");
     const int opened = fakeport::initialisations();
-    EXPECT_EQ(portStatus().switchTo("/dev/parport7"),
+    EXPECT_EQ(switchTo("/dev/parport7"),
               "keypanel: cannot open /dev/parport7: No such file or directory\n"
               "The old port stays in use: /dev/parport0.");
     EXPECT_EQ(fakeport::initialisations(), opened + 2);
-    EXPECT_EQ(errors.text(), "keypanel: cannot open /dev/parport7: No such file or directory\n");
-    EXPECT_EQ(FrontPanel::portMark(), nullptr);
-    EXPECT_EQ(device.portName(), "/dev/parport0");
+    EXPECT_EQ(errors(), "keypanel: cannot open /dev/parport7: No such file or directory\n");
+    EXPECT_EQ(mark(), nullptr);
+    EXPECT_EQ(panel.worker.state().port.name, "/dev/parport0");
     fakeport::clearEvents();
-    sendMenu();
+    walk("MENU");
     EXPECT_EQ(strokes(fakeport::events()), "fb");
 }
 

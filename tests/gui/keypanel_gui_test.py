@@ -12,6 +12,7 @@ Needs Xvfb, xdotool and python3-xlib (tools/install-deps --tests installs them).
 
 import argparse
 import ctypes
+import fcntl
 import os
 import re
 import select
@@ -21,6 +22,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import zlib
 
@@ -387,17 +389,54 @@ def read_strokes(path):
     return strokes
 
 
+class TracePipe:
+    """A trace the program writes into a pipe of one page, which the test
+    empties into the trace file only when it reads the strokes: once the pipe
+    is full, the program's next write to the port waits, however long the
+    test takes."""
+
+    SIZE = 4096
+
+    def __init__(self, fifo_path, trace_path):
+        os.mkfifo(fifo_path)
+        self.reader = os.open(fifo_path, os.O_RDONLY | os.O_NONBLOCK)
+        fcntl.fcntl(self.reader, fcntl.F_SETPIPE_SZ, self.SIZE)
+        self.copy = open(trace_path, "wb")
+
+    def is_full(self):
+        """No line of the trace fits any more."""
+        waiting = struct.unpack("i", fcntl.ioctl(self.reader, termios.FIONREAD, b"\0" * 4))[0]
+        return waiting > self.SIZE - 64
+
+    def empty(self):
+        while True:
+            try:
+                chunk = os.read(self.reader, 65536)
+            except BlockingIOError:
+                return
+            if not chunk:
+                return
+            self.copy.write(chunk)
+            self.copy.flush()
+
+    def close(self):
+        os.close(self.reader)
+        self.copy.close()
+
+
 class KeyPanel:
     """One run of keypanel-sim, with readers for its output and its strokes."""
 
-    def __init__(self, server, program, workdir, run_name, extra_env):
+    def __init__(self, server, program, workdir, run_name, extra_env, trace_pipe=False):
         self.server = server
         self.name = run_name
         self.trace_path = os.path.join(workdir, run_name + ".trace")
         self.stdout_path = os.path.join(workdir, run_name + ".out")
         self.stderr_path = os.path.join(workdir, run_name + ".err")
+        self.pipe = TracePipe(self.trace_path + ".pipe", self.trace_path) if trace_pipe else None
         # The settings files are the session's own, never the user's or the system's.
-        env = dict(os.environ, DISPLAY=server.name, PMC10_SIM_TRACE=self.trace_path,
+        env = dict(os.environ, DISPLAY=server.name,
+                   PMC10_SIM_TRACE=self.trace_path + ".pipe" if trace_pipe else self.trace_path,
                    XDG_CONFIG_HOME=os.path.join(workdir, "config"),
                    KEYSEND_TEST_SYSTEM_CONF=os.path.join(workdir, "system.conf"))
         env.pop("PMC10_SIM_FAIL", None)
@@ -455,9 +494,14 @@ class KeyPanel:
         check_equal(self.output()[self.output_seen:end], text, f"standard output after {what}")
         self.output_seen = end
 
+    def strokes(self):
+        if self.pipe:
+            self.pipe.empty()
+        return read_strokes(self.trace_path)
+
     def expect_strokes(self, expected_codes, what):
         end = self.strokes_seen + len(expected_codes)
-        strokes = wait_for(lambda: read_strokes(self.trace_path), lambda s: len(s) >= end,
+        strokes = wait_for(self.strokes, lambda s: len(s) >= end,
                            f"{len(expected_codes)} key strokes ({what})")
         new = strokes[self.strokes_seen:end]
         check_equal([hex(s.code) for s in new], [hex(c) for c in expected_codes], f"key strokes of {what}")
@@ -467,16 +511,20 @@ class KeyPanel:
     def expect_nothing_more(self, what):
         """Once the program has ended: nothing printed or sent beyond the checks."""
         check_equal(self.output()[self.output_seen:], "", f"unexpected output after {what}")
-        extra = read_strokes(self.trace_path)[self.strokes_seen:]
+        extra = self.strokes()[self.strokes_seen:]
         check_equal([hex(s.code) for s in extra], [], f"unexpected key strokes after {what}")
 
     def freeze_with_key_held(self, idle):
-        """Stops the program at a moment the trace shows a key held; the key
-        stays held until thaw(). Gives the key's word and the main window as
-        the program has drawn it by then: it lights a key's cap before the code
-        goes out, and the X server carries out a program's requests in order,
-        so once the cap shows lit, all the program drew before it is there too.
-        idle is the main window with nothing lit."""
+        """Stops the program at a moment the trace shows a key held and the
+        window that key's cap lit; the key stays held until thaw(). Gives the
+        key's word and the main window as the program has drawn it by then.
+        The window's thread lights a cap once the device worker has told it
+        of the key, about when the code goes out, so a stop may come before
+        the cap is drawn, or before the X server has carried out the drawing:
+        the program then runs on to the next key held. Once a cap shows lit,
+        all the program drew before it is there too, since the server carries
+        out a program's requests in order. idle is the main window with
+        nothing lit."""
         def try_freeze():
             if last_write(self.trace_path) in (None, 0xFF):
                 return None
@@ -488,13 +536,19 @@ class KeyPanel:
                 self.thaw()
                 return None
             return code
-        code = wait_until(try_freeze, "a key held during the walk")
-        word = cell_of_code(code)
-        check(word is not None, f"the walk held {code:#x}, which is no key of the panel")
-        image = wait_for(lambda: self.server.rgb_image(self.main),
-                         lambda r: changed_share(cap_pixels(idle, word), cap_pixels(r, word)) > 0.5,
-                         f"the cap of {word} to be lit while the trace shows it held")
-        return word, image
+
+        def try_lit():
+            code = wait_until(try_freeze, "a key held during the walk")
+            word = cell_of_code(code)
+            check(word is not None, f"the walk held {code:#x}, which is no key of the panel")
+            self.server.display.sync()
+            image = self.server.rgb_image(self.main)
+            if changed_share(cap_pixels(idle, word), cap_pixels(image, word)) > 0.5:
+                return word, image
+            self.thaw()
+            wait_until(lambda: last_write(self.trace_path) == 0xFF, f"the release of {word}")
+            return None
+        return wait_until(try_lit, "a key held during the walk with its cap lit")
 
     def thaw(self):
         self.process.send_signal(signal.SIGCONT)
@@ -580,8 +634,8 @@ class Session:
     def user_settings(self):
         return os.path.join(self.workdir, "config", "keysend", "keysend.conf")
 
-    def start(self, run_name, extra_env=None):
-        panel = KeyPanel(self.server, self.options.program, self.workdir, run_name, extra_env or {})
+    def start(self, run_name, extra_env=None, trace_pipe=False):
+        panel = KeyPanel(self.server, self.options.program, self.workdir, run_name, extra_env or {}, trace_pipe)
         self.runs.append(panel)
         panel.main = panel.wait_for_window("Fennowick")
         return panel
@@ -589,6 +643,8 @@ class Session:
     def close(self):
         for panel in self.runs:
             stop(panel.process)
+            if panel.pipe:
+                panel.pipe.close()
         self.server.close()
 
 
@@ -819,8 +875,9 @@ def scenario_walk(session):
     unlit = slice(0, MENU_HEIGHT + GRID_TOP - 20)
     server.cover_and_uncover()
     check(server.rgb_image(panel.main)[unlit] != lit[unlit], "covering the window left no trace on it")
-    # The events are served after each release: at a key held later in the
-    # walk, the window must show drawn again, and the released cap normal.
+    # The window's thread serves its events while the worker walks: at a key
+    # held later in the walk, the window must show drawn again, and the
+    # released cap normal.
     redrawn = False
     while not redrawn:
         panel.thaw()
@@ -870,6 +927,34 @@ def scenario_close_during_walk(session):
         check_equal([hex(s.code) for s in sent], [hex(c) for c in CHANNEL_WALK[:len(sent)]], f"strokes before {how}")
         check_equal(panel.output()[panel.output_seen:], "", f"output after {how} (no way back)")
         check_equal(panel.errors(), "", "standard error")
+
+
+def scenario_responsive(session):
+    """While walks wait on a port that takes no more, the window answers: a
+    click and menu shortcuts are taken and wait their turn, the menu opens and
+    the About box comes up; the walks then run whole, in the order they came."""
+    server = session.server
+    panel = session.start("responsive", trace_pipe=True)
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    # Three channel walks write more than the pipe holds.
+    for key in "123":
+        panel.press_keys(key)
+    wait_until(panel.pipe.is_full, "the walks to fill the port's trace")
+    panel.click_picture(*cell_centre("ENTER"))
+    panel.choose_menu(MENU_ABOUT)
+    about = wait_until(lambda: [w for w in server.top_windows(False) if w[0] != panel.main],
+                       "the About box while the walk waits")[0][0]
+    check(panel.pipe.is_full(), "the walks went on without the trace being read")
+    panel.xdotool("windowfocus", "--sync", about, "key", "Escape")
+    panel.wait_until_hidden(about, "the About box")
+
+    walks = [CHANNEL_WALK + codes(digit) + WALK_BACK for digit in "123"]
+    panel.expect_strokes(walks[0] + walks[1] + walks[2] + codes("ENTER"), "the walks and the click, in turn")
+    panel.expect_output(WAY_BACK_TEXT * 3 + "ENTER\n", "the walks and the click, in turn")
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+    check_equal(panel.errors(), "", "standard error")
 
 
 def port_dialog(panel):
@@ -1121,6 +1206,7 @@ SCENARIOS = {
     "calibration": scenario_calibration,
     "port-failure": scenario_port_failure,
     "walk": scenario_walk,
+    "responsive": scenario_responsive,
     "close-during-walk": scenario_close_during_walk,
     "port-failure-dialog": scenario_port_failure_dialog,
     "lost-port": scenario_lost_port,
