@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rewindStandardInput();
     fakeport::clearEvents();
     const int status = runKeysend(static_cast<int>(arguments.size()), argv.data());
-    // A calibration finds standard input at its end and stops without an answer.
-    require(status == exitDone || status == exitUsage || status == exitUnanswered,
+    // A calibration finds standard input at its end and stops without an
+    // answer; a backup or restore meets the machine's MIDI ports (none, here)
+    // or a file it refuses. Only a port lost cannot happen on the fake port.
+    require(status >= exitDone && status <= exitSetupFileRefused && status != exitPortLost,
             "exit status " + std::to_string(status), input);
     // A run that made its device gives the port back at its end; nothing it
     // recorded outlives it.
