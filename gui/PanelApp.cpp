@@ -13,6 +13,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Shared_Image.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/Fl_Window.H>
 
 #include <iostream>
@@ -24,12 +25,15 @@ const char* const programName = "keypanel";
 // The close box hides the window and the port dialog that belongs to it,
 // unless a walk is under way. A calibration window stays. Escape, which the
 // toolkit sends here too, closes menus and dialogs but never the main window.
+// A key's tooltip, up or about to come, goes too: its window alone would keep
+// the event loop running.
 void mainWindow_cb(Fl_Widget* window, void* portDialog)
 {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
     if (walks().endAndClose())
         return;
+    Fl_Tooltip::current(nullptr);
     window->hide();
     static_cast<PortDialog*>(portDialog)->hide();
 }
