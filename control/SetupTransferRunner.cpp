@@ -56,7 +56,7 @@ MidiPortChoice SetupTransferRunner::choosePort(MidiDirection direction)
     return chooseMidiPort(midiPort, ports.list(), direction);
 }
 
-std::string SetupTransferRunner::startBackup(const RecordingLimits& limits, std::optional<BackupFile> file)
+std::string SetupTransferRunner::startBackup(const RecordingLimits& limits, std::optional<ChosenBackupFile> file)
 {
     TransferStatus status;
     status.kind = TransferStatus::Kind::backup;
@@ -112,7 +112,7 @@ OpenedMidi<Port> SetupTransferRunner::open(OpenedMidi<Port> (MidiPorts::*opening
 }
 
 // The port is closed before the end is told, so that the next run may open it.
-void SetupTransferRunner::backUp(const RecordingLimits& limits, const std::optional<BackupFile>& file)
+void SetupTransferRunner::backUp(const RecordingLimits& limits, const std::optional<ChosenBackupFile>& file)
 {
     Ending ending;
     {
@@ -139,7 +139,7 @@ SetupTransferRunner::Ending SetupTransferRunner::recordToKeep(MidiInput& input, 
 }
 
 SetupTransferRunner::Ending SetupTransferRunner::recordToFile(MidiInput& input, const RecordingLimits& limits,
-                                                              const BackupFile& file)
+                                                              const ChosenBackupFile& file)
 {
     const SetupBackup backup =
         backUpSetup(file.path, file.replace, worker, input, clock, limits, cancelled, observer(true));
@@ -151,8 +151,8 @@ SetupTransferRunner::Ending SetupTransferRunner::recordToFile(MidiInput& input, 
     case SetupBackup::Step::written:
         break;
     }
-    return {true, walkBackNote(backup.result) + backedUpLine(backup.result.recording, input.name()) + " to " + file.path,
-            std::nullopt};
+    const std::string backedUp = backedUpLine(backup.result.recording, input.name()) + " to " + file.path;
+    return {true, walkBackNote(backup.result) + backedUp, std::nullopt};
 }
 
 void SetupTransferRunner::restore(const std::vector<MidiBytes>& messages, const std::string& source,

@@ -26,7 +26,7 @@ struct KeptBackup {
 };
 
 // A file the user chose for a backup, and whether one there may be replaced.
-struct BackupFile {
+struct ChosenBackupFile {
     std::string path;
     bool replace = false;
 };
@@ -55,7 +55,7 @@ public:
     // Each returns at once: "" when the run started, else why not. A backup
     // forgets the one kept before it. A backup to a file writes it instead
     // of keeping the dump, and refuses a file it may not write before any key.
-    std::string startBackup(const RecordingLimits& limits = {}, std::optional<BackupFile> file = std::nullopt);
+    std::string startBackup(const RecordingLimits& limits = {}, std::optional<ChosenBackupFile> file = std::nullopt);
     // The messages, checked whole, from the file called source, to the port
     // named as choosePort gave it.
     std::string startRestore(std::vector<MidiBytes> messages, std::string source, std::string port,
@@ -81,9 +81,9 @@ private:
     std::string start(TransferStatus status, std::function<void()> run);
     template <typename Port>
     OpenedMidi<Port> open(OpenedMidi<Port> (MidiPorts::*opening)(const std::string&), const std::string& name);
-    void backUp(const RecordingLimits& limits, const std::optional<BackupFile>& file);
+    void backUp(const RecordingLimits& limits, const std::optional<ChosenBackupFile>& file);
     Ending recordToKeep(MidiInput& input, const RecordingLimits& limits);
-    Ending recordToFile(MidiInput& input, const RecordingLimits& limits, const BackupFile& file);
+    Ending recordToFile(MidiInput& input, const RecordingLimits& limits, const ChosenBackupFile& file);
     void restore(const std::vector<MidiBytes>& messages, const std::string& source, const std::string& port,
                  const RestorePacing& pacing);
     ProgressObserver observer(bool recording);

@@ -1,5 +1,7 @@
 #include "PanelApp.h"
 
+#include "AlsaMidiPorts.h"
+#include "Clock.h"
 #include "DeviceWorker.h"
 #include "FrontPanel.h"
 #include "InterruptGuard.h"
@@ -7,6 +9,8 @@
 #include "PortDialog.h"
 #include "PortState.h"
 #include "PortStatus.h"
+#include "SetupTransferRunner.h"
+#include "SetupTransfers.h"
 #include "Walks.h"
 #include "WindowStateFeed.h"
 #include "WindowThread.h"
@@ -17,25 +21,34 @@
 #include <FL/Fl_Window.H>
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
 const char* const programName = "keypanel";
 
-// The close box hides the window and the port dialog that belongs to it,
-// unless a walk is under way. A calibration window stays. Escape, which the
-// toolkit sends here too, closes menus and dialogs but never the main window.
-// A key's tooltip, up or about to come, goes too: its window alone would keep
-// the event loop running.
-void mainWindow_cb(Fl_Widget* window, void* portDialog)
+// Hides the window and the port dialog that belongs to it, once a backup or
+// restore under way has ended its own way, unless a walk is under way. A
+// calibration window stays. A key's tooltip, up or about to come, goes too:
+// its window alone would keep the event loop running.
+void closeMainWindow(Fl_Widget* window, PortDialog* portDialog)
 {
-    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+    if (setupTransfers().endAndClose([window, portDialog] { closeMainWindow(window, portDialog); }))
         return;
     if (walks().endAndClose())
         return;
     Fl_Tooltip::current(nullptr);
     window->hide();
-    static_cast<PortDialog*>(portDialog)->hide();
+    portDialog->hide();
+}
+
+// The close box. Escape, which the toolkit sends here too, closes menus and
+// dialogs but never the main window.
+void mainWindow_cb(Fl_Widget* window, void* portDialog)
+{
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
+    closeMainWindow(window, static_cast<PortDialog*>(portDialog));
 }
 
 // A signal interrupts FLTK's wait for events, which then runs the checks.
@@ -46,7 +59,8 @@ void interrupt_cb(void*)
 
 } // namespace
 
-PanelApp::PanelApp()
+PanelApp::PanelApp(std::string midiPort)
+    : midiPort(std::move(midiPort))
 {
     fl_register_images();
 }
@@ -77,6 +91,13 @@ int PanelApp::run()
         walks.stateShown(state);
     });
     panel.showState(worker.state());
+    // The runner walks a backup's keys through the worker: it goes before
+    // the worker, cancelling a run still under way and waiting for its walk
+    // back.
+    AlsaMidiPorts midiPorts;
+    SteadyClock clock;
+    SetupTransferRunner runner(worker, midiPorts, clock, midiPort);
+    SetupTransfers transfers(runner, window);
 
     Fl::add_check(interrupt_cb);
     allowWakeUps();

@@ -1,10 +1,12 @@
 #include "AboutText.h"
 #include "CalibrationWindow.h"
 #include "CoreTestSupport.h"
+#include "FakeMidi.h"
 #include "FrontPanel.h"
 #include "MainMenu.h"
 #include "PanelWalks.h"
 #include "PortChooser.h"
+#include "SetupTransfers.h"
 
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Window.H>
@@ -28,6 +30,8 @@ const MenuRow expectedMenu[] = {
     {"&About", 0, about_cb, 0, 0},
     {"&Reopen port", 0, reopen_cb, 0, 0},
     {"&Choose Port…", 0, choosePort_cb, 0, 0},
+    {"&Back Up PMC10 Setup…", 0, backup_cb, 0, 0},
+    {"Re&store PMC10 Setup…", 0, restore_cb, 0, 0},
     {"E&xit", 0x40071, exit_cb, 0, 0},
     {nullptr, 0, nullptr, 0, 0},
     {"&Compound Commands", 0, nullptr, 0, FL_SUBMENU},
@@ -137,11 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
         MenuProcedure{"Reset", reset_cb, 0, codesOf("MENU×4 ENTER NEXT×6 ENTER×2")}),
     [](const ::testing::TestParamInfo<MenuProcedure>& info) { return std::string(info.param.name); });
 
+// The backup and restore beside the walks, as keypanel sets them up, over a
+// fake MIDI interface.
+struct PanelTransfers {
+    explicit PanelTransfers(DeviceWorker& worker)
+        : runner(worker, ports, clock, "")
+        , transfers(runner, mainWindow)
+    {
+    }
+
+    FakeClock clock;
+    FakeMidiInput input{clock};
+    FakeMidiOutput output{clock};
+    FakeMidiPorts ports{input, output};
+    SetupTransferRunner runner;
+    Fl_Window mainWindow{1, 1};
+    SetupTransfers transfers;
+};
+
 TEST(MainMenuDeathTest, ExitOutsideAWalkEndsTheProcessWithStatusZero)
 {
     EXPECT_EXIT(
         {
             PanelWalks walks;
+            PanelTransfers transfers(walks.worker);
             exit_cb(nullptr, nullptr);
         },
         ::testing::ExitedWithCode(0), "");

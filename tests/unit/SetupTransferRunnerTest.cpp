@@ -214,7 +214,7 @@ protected:
 TEST_F(RunnerToFile, ABackupWritesWhatThePmc10SentAndSaysWhere)
 {
     input.arrive(milliseconds(1), dump);
-    ASSERT_EQ(runner.startBackup({}, BackupFile{path, false}), "");
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, false}), "");
     const TransferStatus end = log.waitForEnd();
 
     EXPECT_EQ(end.phase, TransferStatus::Phase::succeeded);
@@ -227,7 +227,7 @@ TEST_F(RunnerToFile, ABackupWritesWhatThePmc10SentAndSaysWhere)
 TEST_F(RunnerToFile, AFileThereIsRefusedBeforeAnyKeyUnlessItMayBeReplaced)
 {
     std::ofstream(path) << "old";
-    ASSERT_EQ(runner.startBackup({}, BackupFile{path, false}), "");
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, false}), "");
     const TransferStatus refused = log.waitForEnd();
 
     EXPECT_EQ(refused.phase, TransferStatus::Phase::failed);
@@ -237,7 +237,7 @@ TEST_F(RunnerToFile, AFileThereIsRefusedBeforeAnyKeyUnlessItMayBeReplaced)
     EXPECT_EQ(contents(), "old");
 
     input.arrive(milliseconds(1), dump);
-    ASSERT_EQ(runner.startBackup({}, BackupFile{path, true}), "");
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, true}), "");
     EXPECT_EQ(log.waitForEnd().phase, TransferStatus::Phase::succeeded);
     EXPECT_EQ(contents(), std::string(dumpFile.begin(), dumpFile.end()));
 }
@@ -247,7 +247,7 @@ TEST_F(RunnerToFile, ABackupThatFailsWalksBackAndWritesNothing)
 {
     std::ofstream(path) << "old";
     input.arrive(milliseconds(1), {0xF0, 0x01, 0x90});
-    ASSERT_EQ(runner.startBackup({}, BackupFile{path, true}), "");
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, true}), "");
     const TransferStatus end = log.waitForEnd();
 
     EXPECT_EQ(end.phase, TransferStatus::Phase::failed);
