@@ -91,12 +91,9 @@ void reopen_cb(Fl_Widget*, void*)
     walks().reopenPort();
 }
 
-// During a backup or restore the run ends first, a backup walking back; during
-// a walk the walk ends first, at a stroke boundary.
+// During a walk the walk ends first, at a stroke boundary.
 void exit_cb(Fl_Widget*, void*)
 {
-    if (setupTransfers().endAndClose([] { exit_cb(nullptr, nullptr); }))
-        return;
     if (!walks().endAndClose())
         std::exit(0);
 }

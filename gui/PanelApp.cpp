@@ -27,28 +27,20 @@ namespace {
 
 const char* const programName = "keypanel";
 
-// Hides the window and the port dialog that belongs to it, once a backup or
-// restore under way has ended its own way, unless a walk is under way. A
-// calibration window stays. A key's tooltip, up or about to come, goes too:
-// its window alone would keep the event loop running.
-void closeMainWindow(Fl_Widget* window, PortDialog* portDialog)
+// The close box hides the window and the port dialog that belongs to it,
+// unless a walk is under way. A calibration window stays. Escape, which the
+// toolkit sends here too, closes menus and dialogs but never the main window.
+// A key's tooltip, up or about to come, goes too: its window alone would keep
+// the event loop running.
+void mainWindow_cb(Fl_Widget* window, void* portDialog)
 {
-    if (setupTransfers().endAndClose([window, portDialog] { closeMainWindow(window, portDialog); }))
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
     if (walks().endAndClose())
         return;
     Fl_Tooltip::current(nullptr);
     window->hide();
-    portDialog->hide();
-}
-
-// The close box. Escape, which the toolkit sends here too, closes menus and
-// dialogs but never the main window.
-void mainWindow_cb(Fl_Widget* window, void* portDialog)
-{
-    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-        return;
-    closeMainWindow(window, static_cast<PortDialog*>(portDialog));
+    static_cast<PortDialog*>(portDialog)->hide();
 }
 
 // A signal interrupts FLTK's wait for events, which then runs the checks.

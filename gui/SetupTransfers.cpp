@@ -69,7 +69,7 @@ SetupTransfers::SetupTransfers(SetupTransferRunner& runner, const Fl_Window& mai
     : runner(runner)
     , mainWindow(mainWindow)
     , window([&runner] { runner.cancel(); })
-    , latest([this](const TransferStatus& status) { showStatus(status); })
+    , latest([this](const TransferStatus& status) { window.showStatus(status); })
 {
     programTransfers = this;
     runner.setListener([this](const TransferStatus& status) { latest.offer(status); });
@@ -126,24 +126,6 @@ void SetupTransfers::restore()
         return;
     }
     window.begin(TransferStatus::Kind::restore, path, portName, mainWindow);
-}
-
-bool SetupTransfers::endAndClose(std::function<void()> close)
-{
-    if (runner.status().phase != TransferStatus::Phase::running)
-        return false;
-    closeAtEnd = std::move(close);
-    runner.cancel();
-    return true;
-}
-
-void SetupTransfers::showStatus(const TransferStatus& status)
-{
-    window.showStatus(status);
-    if (status.phase == TransferStatus::Phase::running || !closeAtEnd)
-        return;
-    window.hide();
-    std::exchange(closeAtEnd, {})();
 }
 
 SetupTransfers& setupTransfers()

@@ -4,8 +4,6 @@
 #include "SetupTransferRunner.h"
 #include "TransferWindow.h"
 
-#include <functional>
-
 class Fl_Widget;
 
 // File > Back Up PMC10 Setup… and Restore PMC10 Setup…: a .syx file chosen,
@@ -26,19 +24,11 @@ public:
     void backUp();
     void restore();
 
-    // For the main window's close box and Exit. Outside a run: false,
-    // nothing done. During one: the run is cancelled, a backup walking back
-    // first, and once it has ended its window goes and close is called.
-    bool endAndClose(std::function<void()> close);
-
 private:
-    void showStatus(const TransferStatus& status);
-
     SetupTransferRunner& runner;
     const Fl_Window& mainWindow;
     TransferWindow window;
     LatestOnWindowThread<TransferStatus> latest;
-    std::function<void()> closeAtEnd;
 };
 
 SetupTransfers& setupTransfers();

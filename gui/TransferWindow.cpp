@@ -56,7 +56,7 @@ TransferWindow::TransferWindow(CancelRun cancelRun)
     end();
     set_modal();
     callbacks.bind(this, &TransferWindow::cancelClicked, cancelButton);
-    callbacks.bind(this, &TransferWindow::cancelClicked, this);
+    callbacks.bind(this, &TransferWindow::closeClicked, this);
 }
 
 void TransferWindow::begin(TransferStatus::Kind kind, const std::string& path, const std::string& midiPort,
@@ -64,6 +64,7 @@ void TransferWindow::begin(TransferStatus::Kind kind, const std::string& path, c
 {
     recording = kind == TransferStatus::Kind::backup;
     running = true;
+    closeAtEnd = false;
     label(recording ? "Fennowick: back up" : "Fennowick: restore");
     file->value(((recording ? "Backing up to " : "Restoring from ") + path).c_str());
     figures->value(progressText({}, recording).c_str());
@@ -86,6 +87,10 @@ void TransferWindow::showStatus(const TransferStatus& status)
         return;
     }
     running = false;
+    if (closeAtEnd) {
+        hide();
+        return;
+    }
     showFigures(status.progress);
     outcome->showText(asSentences(status.text));
     cancelButton->label("Close");
@@ -117,4 +122,10 @@ void TransferWindow::cancelClicked()
     cancelRun();
     cancelButton->label("Cancelling…");
     cancelButton->deactivate();
+}
+
+void TransferWindow::closeClicked()
+{
+    closeAtEnd = running;
+    cancelClicked();
 }

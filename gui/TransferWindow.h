@@ -13,9 +13,10 @@
 
 // The window of a backup or restore under way: the file, the progress as it
 // comes, the outcome at the end, and at the foot the MIDI port in use. It is
-// modal, so that no key is clicked while the PMC10 dumps; Cancel (or the
-// close box, or Escape) asks the run to end its own way, which for a backup
-// walks back, and becomes Close once the run is over. The texts can be
+// modal, so that no key is clicked and the main window is not closed while
+// the PMC10 dumps. Cancel asks the run to end its own way, which for a backup
+// walks back, and becomes Close once the run is over; the close box (or
+// Escape) does the same and closes the window at the end. The texts can be
 // selected and copied.
 class TransferWindow : public Fl_Window {
 public:
@@ -32,10 +33,12 @@ public:
 private:
     void showFigures(const TransferProgress& progress);
     void cancelClicked();
+    void closeClicked();
 
     CancelRun cancelRun;
     bool recording = false;
     bool running = false;
+    bool closeAtEnd = false;
     Fl_Output* file;
     Fl_Output* figures;
     WrappedMessage* outcome;

@@ -1,7 +1,6 @@
 #include "AboutText.h"
 #include "CalibrationWindow.h"
 #include "CoreTestSupport.h"
-#include "FakeMidi.h"
 #include "FrontPanel.h"
 #include "MainMenu.h"
 #include "PanelWalks.h"
@@ -141,30 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         MenuProcedure{"Reset", reset_cb, 0, codesOf("MENU×4 ENTER NEXT×6 ENTER×2")}),
     [](const ::testing::TestParamInfo<MenuProcedure>& info) { return std::string(info.param.name); });
 
-// The backup and restore beside the walks, as keypanel sets them up, over a
-// fake MIDI interface.
-struct PanelTransfers {
-    explicit PanelTransfers(DeviceWorker& worker)
-        : runner(worker, ports, clock, "")
-        , transfers(runner, mainWindow)
-    {
-    }
-
-    FakeClock clock;
-    FakeMidiInput input{clock};
-    FakeMidiOutput output{clock};
-    FakeMidiPorts ports{input, output};
-    SetupTransferRunner runner;
-    Fl_Window mainWindow{1, 1};
-    SetupTransfers transfers;
-};
-
 TEST(MainMenuDeathTest, ExitOutsideAWalkEndsTheProcessWithStatusZero)
 {
     EXPECT_EXIT(
         {
             PanelWalks walks;
-            PanelTransfers transfers(walks.worker);
             exit_cb(nullptr, nullptr);
         },
         ::testing::ExitedWithCode(0), "");
