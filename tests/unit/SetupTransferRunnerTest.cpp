@@ -7,18 +7,15 @@
 #include "DeviceWorker.h"
 #include "FakeMidi.h"
 #include "Pmc10.h"
+#include "ScratchFile.h"
 #include "SetupTransferRunner.h"
 #include "WorkerHold.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
 
@@ -189,26 +186,10 @@ TEST_F(Runner, ThePortChosenIsTheOnlyOneThereIs)
 // A backup to a file the user chose, in place of the one kept.
 class RunnerToFile : public Runner {
 protected:
-    void SetUp() override
-    {
-        Runner::SetUp();
-        path = (std::filesystem::temp_directory_path() / ("runner-backup-" + std::to_string(getpid()) + ".syx"))
-                   .string();
-        std::remove(path.c_str());
-    }
-    void TearDown() override
-    {
-        std::remove(path.c_str());
-        Runner::TearDown();
-    }
+    ScratchFile file{"runner-backup"};
+    const std::string& path = file.path;
 
-    std::string contents() const
-    {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    std::string path;
+    std::string contents() const { return file.contents(); }
 };
 
 TEST_F(RunnerToFile, ABackupWritesWhatThePmc10SentAndSaysWhere)
