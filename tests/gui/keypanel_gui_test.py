@@ -970,7 +970,6 @@ def scenario_responsive(session):
 TRANSFER_FILE = (220, 22)
 TRANSFER_FIGURES = (220, 57)
 TRANSFER_OUTCOME = (220, 95)
-TRANSFER_FOOT = (150, 166)
 MIDI_PORT = "hw:CARD=UM1,DEV=0"
 
 
@@ -980,29 +979,41 @@ def transfer_button(server, window):
     return width - 10 - 110 // 2, height - 10 - 28 // 2
 
 
-def start_with_midi(session, run_name):
-    """keypanel-sim with one MIDI interface, whose far end plays the PMC10,
-    in a folder of its own; gives the program, the device and the file a
-    backup goes to by default."""
+def transfer_foot(server, window):
+    """The line beside the button, which names the MIDI port."""
+    return 150, transfer_button(server, window)[1]
+
+
+def start_with_midi(session, run_name, cards="UM1:UM-ONE"):
+    """keypanel-sim with the MIDI interfaces cards names (one by default),
+    whose far end plays the PMC10, in a folder of its own; gives the program,
+    the device and the file a backup goes to by default."""
     folder = os.path.join(session.workdir, run_name)
     os.makedirs(folder)
     device = Pmc10OnMidi(folder)
     options = session.options
-    panel = session.start(run_name, fake_sound_variables(device, options.sound_preload, options.sanitizer_runtime),
-                          cwd=folder)
+    panel = session.start(run_name, fake_sound_variables(device, options.sound_preload, options.sanitizer_runtime,
+                                                         cards), cwd=folder)
     panel.expect_output("WinIo initialization ok.\n", "start")
     return panel, device, os.path.join(folder, "pmc10.syx")
 
 
-def start_backup(panel, path):
-    """File > Back Up PMC10 Setup…, the file the chooser offers taken; gives
-    the transfer window once it names the file and the MIDI port."""
+def choose_backup_file(panel):
+    """File > Back Up PMC10 Setup…, the file the chooser offers taken."""
     panel.choose_menu(MENU_BACKUP)
     chooser = panel.wait_for_window("Back Up PMC10 Setup")
     panel.xdotool("windowfocus", "--sync", chooser, "key", "Return")
+    panel.wait_until_hidden(chooser, "the file chooser")
+
+
+def start_backup(panel, path):
+    """A backup to the file the chooser offers; gives the transfer window
+    once it names the file and the MIDI port."""
+    choose_backup_file(panel)
     window = panel.wait_for_window("Fennowick: back up")
     check_equal(panel.selected_text(window, *TRANSFER_FILE), "Backing up to " + path, "the file of the backup")
-    check_equal(panel.selected_text(window, *TRANSFER_FOOT), "MIDI port: " + MIDI_PORT, "the foot of the window")
+    check_equal(panel.selected_text(window, *transfer_foot(panel.server, window)), "MIDI port: " + MIDI_PORT,
+                "the foot of the window")
     return window
 
 
@@ -1065,6 +1076,33 @@ def scenario_backup(session):
     write_png(os.path.join(artifacts, "keypanel-backup-done.png"), server.rgb_image(window))
     panel.expect_strokes(DUMP_RETURN, "the walk back")
     check_equal(open(path, "rb").read(), DUMP, "the file of the backup")
+    close_transfer_and_exit(panel, window, device)
+
+
+def scenario_backup_refused(session):
+    """A backup without a MIDI interface is refused in a box, and one whose
+    port another program holds ends in its window with the reason: neither
+    presses a key or writes the file."""
+    panel, device, path = start_with_midi(session, "no-interface", cards="")
+    choose_backup_file(panel)
+    box = panel.wait_for_window("Back Up PMC10 Setup")
+    os.makedirs(session.options.artifacts, exist_ok=True)
+    write_png(os.path.join(session.options.artifacts, "keypanel-backup-refused.png"), session.server.rgb_image(box))
+    panel.xdotool("windowfocus", "--sync", box, "key", "Escape")
+    panel.wait_until_hidden(box, "the box that refuses the backup")
+    panel.server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("a backup without a MIDI interface")
+    check(not os.path.exists(path), "a refused backup wrote its file")
+    check_equal(panel.errors(), "", "standard error")
+    device.close()
+
+    panel, device, path = start_with_midi(session, "busy", cards="UM1:UM-ONE:busy")
+    window = start_backup(panel, path)
+    outcome = wait_for(lambda: panel.selected_text(window, *TRANSFER_OUTCOME), lambda t: "busy" in t,
+                       "the outcome of a backup on a busy port")
+    check(outcome.startswith(f"The MIDI port {MIDI_PORT} is busy: "), f"the outcome on a busy port: {outcome!r}")
+    check(not os.path.exists(path), "a backup on a busy port wrote its file")
     close_transfer_and_exit(panel, window, device)
 
 
@@ -1373,6 +1411,7 @@ SCENARIOS = {
     "responsive": scenario_responsive,
     "backup": scenario_backup,
     "restore": scenario_restore,
+    "backup-refused": scenario_backup_refused,
     "close-during-backup": scenario_close_during_backup,
     "close-during-walk": scenario_close_during_walk,
     "port-failure-dialog": scenario_port_failure_dialog,
