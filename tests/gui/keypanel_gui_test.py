@@ -1136,7 +1136,6 @@ def scenario_close_during_backup(session):
 def scenario_restore(session):
     """File > Restore PMC10 Setup…: a file chosen and confirmed is sent to the
     MIDI port, each byte of it, and the window says so; no key is pressed."""
-    server = session.server
     panel, device, _ = start_with_midi(session, "restore")
     path = os.path.join(session.workdir, "restore", "dump.syx")
     with open(path, "wb") as syx:
