@@ -31,6 +31,16 @@ std::string backedUpLine(const Recording& recording, const std::string& port)
         + " from " + port;
 }
 
+std::string backupRefusal(const std::string& problem)
+{
+    return problem + "; nothing was pressed";
+}
+
+std::string backupFailureLine(const std::string& problem, const std::string& file)
+{
+    return problem + "; " + file + " was not written";
+}
+
 std::string walkBackFailureLine(const std::string& failure)
 {
     return "the way back from the dump failed: " + failure + "; the PMC10 may have been left on the dump page";

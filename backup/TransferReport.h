@@ -33,6 +33,12 @@ std::string progressText(const TransferProgress& progress, bool recording);
 // writes a file adds where.
 std::string backedUpLine(const Recording& recording, const std::string& port);
 
+// A backup's file that is refused before any key: why, and that nothing was pressed.
+std::string backupRefusal(const std::string& problem);
+
+// A backup that wrote nothing: why, and that the file was not written.
+std::string backupFailureLine(const std::string& problem, const std::string& file);
+
 // Why the way back from the dump failed, and what that means.
 std::string walkBackFailureLine(const std::string& failure);
 

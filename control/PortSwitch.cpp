@@ -3,22 +3,14 @@
 #include "Pmc10.h"
 #include "PortAccess.h"
 #include "PortState.h"
-
-#include <cctype>
+#include "TextHelpers.h"
 
 namespace {
-
-std::string sentence(std::string clause)
-{
-    if (!clause.empty())
-        clause[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(clause[0])));
-    return clause;
-}
 
 // The clause as the layout sets it, at the start of the text.
 std::string opening(const std::string& clause, TextLayout layout)
 {
-    return layout == TextLayout::sentences ? sentence(clause) : clause;
+    return layout == TextLayout::sentences ? sentenceStart(clause) : clause;
 }
 
 // text, then clause as the layout sets it after a problem.
@@ -27,7 +19,7 @@ std::string followedBy(const std::string& text, const std::string& clause, TextL
     if (clause.empty())
         return text;
     if (layout == TextLayout::sentences)
-        return text + "\n" + sentence(clause) + ".";
+        return text + "\n" + sentenceStart(clause) + ".";
     return text + "; " + clause;
 }
 

@@ -26,6 +26,12 @@ MidiBytes joined(const std::vector<MidiBytes>& messages)
     return content;
 }
 
+// A way back from the dump that failed goes before the backup's own end.
+std::string walkBackNote(const BackupResult& result)
+{
+    return result.walkBackFailure.empty() ? std::string() : walkBackFailureLine(result.walkBackFailure) + "\n";
+}
+
 } // namespace
 
 SetupTransferRunner::SetupTransferRunner(DeviceWorker& worker, MidiPorts& ports, Clock& clock, std::string midiPort)
@@ -50,11 +56,11 @@ MidiPortChoice SetupTransferRunner::choosePort(MidiDirection direction)
     return chooseMidiPort(midiPort, ports.list(), direction);
 }
 
-std::string SetupTransferRunner::startBackup(const RecordingLimits& limits)
+std::string SetupTransferRunner::startBackup(const RecordingLimits& limits, std::optional<ChosenBackupFile> file)
 {
     TransferStatus status;
     status.kind = TransferStatus::Kind::backup;
-    return start(status, [this, limits] { backUp(limits); });
+    return start(status, [this, limits, file = std::move(file)] { backUp(limits, file); });
 }
 
 std::string SetupTransferRunner::startRestore(std::vector<MidiBytes> messages, std::string source, std::string port,
@@ -105,45 +111,65 @@ OpenedMidi<Port> SetupTransferRunner::open(OpenedMidi<Port> (MidiPorts::*opening
     return (ports.*opening)(name);
 }
 
-void SetupTransferRunner::backUp(const RecordingLimits& limits)
+// The port is closed before the end is told, so that the next run may open it.
+void SetupTransferRunner::backUp(const RecordingLimits& limits, const std::optional<ChosenBackupFile>& file)
 {
-    std::string walkBack;
-    Recording recording;
-    std::string portName;
+    Ending ending;
     {
         OpenedMidi<MidiInput> input = open(&MidiPorts::openInput, midiPort);
-        if (!input.port) {
-            finish(false, input.failure.message);
-            return;
-        }
-        portName = input.port->name();
-        WorkerCommandWalker keys(worker);
-        BackupResult result = runBackup(keys, *input.port, clock, limits, cancelled, observer(true));
-        walkBack = result.walkBackFailure.empty() ? std::string() : walkBackFailureLine(result.walkBackFailure) + "\n";
-        recording = std::move(result.recording);
+        if (!input.port)
+            ending.text = input.failure.message;
+        else if (file)
+            ending = recordToFile(*input.port, limits, *file);
+        else
+            ending = recordToKeep(*input.port, limits);
     }
+    finish(std::move(ending));
+}
+
+SetupTransferRunner::Ending SetupTransferRunner::recordToKeep(MidiInput& input, const RecordingLimits& limits)
+{
+    WorkerCommandWalker keys(worker);
+    const BackupResult result = runBackup(keys, input, clock, limits, cancelled, observer(true));
+    const Recording& recording = result.recording;
     if (recording.problem != BackupProblem::none)
-        finish(false, walkBack + recording.failure);
-    else
-        finish(true, walkBack + backedUpLine(recording, portName),
-               KeptBackup{joined(recording.messages), std::time(nullptr)});
+        return {false, walkBackNote(result) + recording.failure, std::nullopt};
+    return {true, walkBackNote(result) + backedUpLine(recording, input.name()),
+            KeptBackup{joined(recording.messages), std::time(nullptr)}};
+}
+
+SetupTransferRunner::Ending SetupTransferRunner::recordToFile(MidiInput& input, const RecordingLimits& limits,
+                                                              const ChosenBackupFile& file)
+{
+    const SetupBackup backup =
+        backUpSetup(file.path, file.replace, worker, input, clock, limits, cancelled, observer(true));
+    switch (backup.step) {
+    case SetupBackup::Step::refused:
+        return {false, backupRefusal(backup.problem), std::nullopt};
+    case SetupBackup::Step::failed:
+        return {false, walkBackNote(backup.result) + backupFailureLine(backup.problem, file.path), std::nullopt};
+    case SetupBackup::Step::written:
+        break;
+    }
+    const std::string backedUp = backedUpLine(backup.result.recording, input.name()) + " to " + file.path;
+    return {true, walkBackNote(backup.result) + backedUp, std::nullopt};
 }
 
 void SetupTransferRunner::restore(const std::vector<MidiBytes>& messages, const std::string& source,
                                   const std::string& port, const RestorePacing& pacing)
 {
-    RestoreResult result;
-    std::string portName;
+    Ending ending;
     {
         OpenedMidi<MidiOutput> output = open(&MidiPorts::openOutput, port);
         if (!output.port) {
-            finish(false, output.failure.message);
-            return;
+            ending.text = output.failure.message;
+        } else {
+            const RestoreResult result = sendPaced(*output.port, clock, messages, pacing, cancelled, observer(false));
+            ending.succeeded = result.failure.empty();
+            ending.text = restoreEndLine(result, messages.size(), source, output.port->name());
         }
-        portName = output.port->name();
-        result = sendPaced(*output.port, clock, messages, pacing, cancelled, observer(false));
     }
-    finish(result.failure.empty(), restoreEndLine(result, messages.size(), source, portName));
+    finish(std::move(ending));
 }
 
 ProgressObserver SetupTransferRunner::observer(bool recording)
@@ -164,15 +190,15 @@ ProgressObserver SetupTransferRunner::observer(bool recording)
     };
 }
 
-void SetupTransferRunner::finish(bool succeeded, const std::string& text, std::optional<KeptBackup> backup)
+void SetupTransferRunner::finish(Ending ending)
 {
     TransferStatus snapshot;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        current.phase = succeeded ? TransferStatus::Phase::succeeded : TransferStatus::Phase::failed;
-        current.text = text;
-        if (backup)
-            kept = std::move(backup);
+        current.phase = ending.succeeded ? TransferStatus::Phase::succeeded : TransferStatus::Phase::failed;
+        current.text = std::move(ending.text);
+        if (ending.kept)
+            kept = std::move(ending.kept);
         snapshot = current;
     }
     tell(snapshot);

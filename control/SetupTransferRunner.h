@@ -25,6 +25,12 @@ struct KeptBackup {
     std::time_t ended = 0;
 };
 
+// A file the user chose for a backup, and whether one there may be replaced.
+struct ChosenBackupFile {
+    std::string path;
+    bool replace = false;
+};
+
 // Runs the setup's backup and restore for a front end whose own thread must
 // not wait (a web server's network thread, a window's event loop): one at a
 // time, each on a thread of its own, the backup's keys walked through the
@@ -47,8 +53,9 @@ public:
     MidiPortChoice choosePort(MidiDirection direction);
 
     // Each returns at once: "" when the run started, else why not. A backup
-    // forgets the one kept before it.
-    std::string startBackup(const RecordingLimits& limits = {});
+    // forgets the one kept before it. A backup to a file writes it instead
+    // of keeping the dump, and refuses a file it may not write before any key.
+    std::string startBackup(const RecordingLimits& limits = {}, std::optional<ChosenBackupFile> file = std::nullopt);
     // The messages, checked whole, from the file called source, to the port
     // named as choosePort gave it.
     std::string startRestore(std::vector<MidiBytes> messages, std::string source, std::string port,
@@ -64,14 +71,23 @@ public:
     void setListener(Listener listener);
 
 private:
+    // How a run ended, for the user.
+    struct Ending {
+        bool succeeded = false;
+        std::string text;
+        std::optional<KeptBackup> kept;
+    };
+
     std::string start(TransferStatus status, std::function<void()> run);
     template <typename Port>
     OpenedMidi<Port> open(OpenedMidi<Port> (MidiPorts::*opening)(const std::string&), const std::string& name);
-    void backUp(const RecordingLimits& limits);
+    void backUp(const RecordingLimits& limits, const std::optional<ChosenBackupFile>& file);
+    Ending recordToKeep(MidiInput& input, const RecordingLimits& limits);
+    Ending recordToFile(MidiInput& input, const RecordingLimits& limits, const ChosenBackupFile& file);
     void restore(const std::vector<MidiBytes>& messages, const std::string& source, const std::string& port,
                  const RestorePacing& pacing);
     ProgressObserver observer(bool recording);
-    void finish(bool succeeded, const std::string& text, std::optional<KeptBackup> backup = std::nullopt);
+    void finish(Ending ending);
     void tell(const TransferStatus& snapshot);
 
     DeviceWorker& worker;

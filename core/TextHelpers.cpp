@@ -62,6 +62,13 @@ void toUpperCase(std::string& text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
+std::string sentenceStart(std::string text)
+{
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 std::int32_t hexToInt(const std::string& text)
 {
     return readInteger(text, 16);

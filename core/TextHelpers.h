@@ -6,6 +6,9 @@
 // Upper-cases every byte with toupper in the default locale: only a to z change.
 void toUpperCase(std::string& text);
 
+// text as a sentence starts: its first byte upper-cased the same way.
+std::string sentenceStart(std::string text);
+
 // Reads a hexadecimal number the way a stream set to hex reads an int: optional
 // leading white space, sign and "0x"/"0X" prefix, then as many hex digits as
 // there are. Anything after the digits is ignored. No digits, or a value that

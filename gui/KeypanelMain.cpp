@@ -1,6 +1,7 @@
 #include "KeypanelMain.h"
 
 #include "ExitCode.h"
+#include "MidiPortName.h"
 #include "OptionActions.h"
 #include "PanelApp.h"
 
@@ -49,6 +50,6 @@ int runKeypanel(int argc, char* argv[])
                                     "keysend works without one" << std::endl;
         return exitNoDisplay;
     }
-    PanelApp app;
+    PanelApp app(chosenMidiPort(options, programName));
     return app.run();
 }

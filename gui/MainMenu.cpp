@@ -4,6 +4,7 @@
 #include "CalibrationWindow.h"
 #include "PortChooser.h"
 #include "Procedure.h"
+#include "SetupTransfers.h"
 #include "Walks.h"
 
 #include <FL/Enumerations.H>
@@ -43,6 +44,8 @@ constexpr Fl_Menu_Item mainMenu[] = {
     item("&About",                              0,                        about_cb,      nullptr,              0),
     item("&Reopen port",                        0,                        reopen_cb,     nullptr,              0),
     item("&Choose Port…",                       0,                        choosePort_cb, nullptr,              0),
+    item("&Back Up PMC10 Setup…",               0,                        backup_cb,     nullptr,              0),
+    item("Re&store PMC10 Setup…",               0,                        restore_cb,    nullptr,              0),
     item("E&xit",                               FL_CTRL + 'q',            exit_cb,       nullptr,              0),
     endOfLevel,
     item("&Compound Commands",                  0,                        nullptr,       nullptr,              FL_SUBMENU),

@@ -1,5 +1,7 @@
 #include "PanelApp.h"
 
+#include "AlsaMidiPorts.h"
+#include "Clock.h"
 #include "DeviceWorker.h"
 #include "FrontPanel.h"
 #include "InterruptGuard.h"
@@ -7,6 +9,8 @@
 #include "PortDialog.h"
 #include "PortState.h"
 #include "PortStatus.h"
+#include "SetupTransferRunner.h"
+#include "SetupTransfers.h"
 #include "Walks.h"
 #include "WindowStateFeed.h"
 #include "WindowThread.h"
@@ -17,6 +21,7 @@
 #include <FL/Fl_Window.H>
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -46,7 +51,8 @@ void interrupt_cb(void*)
 
 } // namespace
 
-PanelApp::PanelApp()
+PanelApp::PanelApp(std::string midiPort)
+    : midiPort(std::move(midiPort))
 {
     fl_register_images();
 }
@@ -77,6 +83,13 @@ int PanelApp::run()
         walks.stateShown(state);
     });
     panel.showState(worker.state());
+    // The runner walks a backup's keys through the worker: it goes before
+    // the worker, cancelling a run still under way and waiting for its walk
+    // back.
+    AlsaMidiPorts midiPorts;
+    SteadyClock clock;
+    SetupTransferRunner runner(worker, midiPorts, clock, midiPort);
+    SetupTransfers transfers(runner, window);
 
     Fl::add_check(interrupt_cb);
     allowWakeUps();

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "DeviceWorker.h"
+#include "LatestOnWindowThread.h"
 
-#include <functional>
-#include <memory>
-
-// Carries the device worker's state to the window's thread. On the worker's
-// thread it only keeps a copy of the latest state and asks for a wake-up, so
-// that a key's hold keeps its length; the window's thread then shows that
-// copy. States that come before the wake-up is served are passed over: the
-// latest holds every change.
+// Carries the device worker's state to the window's thread: on the worker's
+// thread it is only offered, so that a key's hold keeps its length, and the
+// window's thread shows the latest state each time it wakes.
 class WindowStateFeed : private WorkerObserver {
 public:
-    using Show = std::function<void(const WorkerState& state)>;
+    using Show = LatestOnWindowThread<WorkerState>::Show;
 
     // Both on the window's thread; the worker must outlive the feed. After
     // the feed has gone, a wake-up still queued shows nothing.
@@ -22,10 +18,8 @@ public:
     WindowStateFeed& operator=(const WindowStateFeed&) = delete;
 
 private:
-    struct Mailbox;
-
     void stateChanged(const WorkerState& state) override;
 
     DeviceWorker& worker;
-    std::shared_ptr<Mailbox> mailbox;
+    LatestOnWindowThread<WorkerState> latest;
 };

@@ -5,6 +5,7 @@
 #include "MainMenu.h"
 #include "PanelWalks.h"
 #include "PortChooser.h"
+#include "SetupTransfers.h"
 
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Window.H>
@@ -28,6 +29,8 @@ const MenuRow expectedMenu[] = {
     {"&About", 0, about_cb, 0, 0},
     {"&Reopen port", 0, reopen_cb, 0, 0},
     {"&Choose Port…", 0, choosePort_cb, 0, 0},
+    {"&Back Up PMC10 Setup…", 0, backup_cb, 0, 0},
+    {"Re&store PMC10 Setup…", 0, restore_cb, 0, 0},
     {"E&xit", 0x40071, exit_cb, 0, 0},
     {nullptr, 0, nullptr, 0, 0},
     {"&Compound Commands", 0, nullptr, 0, FL_SUBMENU},

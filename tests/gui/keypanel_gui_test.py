@@ -5,7 +5,11 @@ Each scenario starts its own Xvfb (no window manager), runs the program with
 the simulated port writing its trace to a file, clicks and types with xdotool,
 and reads back what the program printed and which key strokes it sent.
 
-    keypanel_gui_test.py --program PATH --picture XPM --artifacts DIR SCENARIO
+    keypanel_gui_test.py --program PATH --picture XPM --artifacts DIR
+                         --sound-preload LIB [--sanitizer-runtime LIB] SCENARIO
+
+The backup scenarios play the PMC10's MIDI side through fake sound cards
+under the real libasound, an LD_PRELOAD library (tests/midi/alsa).
 
 Needs Xvfb, xdotool and python3-xlib (tools/install-deps --tests installs them).
 """
@@ -23,10 +27,14 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import zlib
 
 from Xlib import X, display as xdisplay, error as xerror, protocol
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from midi_device import DUMP, Pmc10OnMidi, fake_sound_variables  # noqa: E402
 
 # Every wait is for something the program does (a window, a line of output, a
 # key stroke in its trace, pixels it draws). The deadline only ends a run that
@@ -82,9 +90,11 @@ PEDAL_END = {1: codes("PREV*5 ENTER PREV*8 ENTER PREV*4 ENTER"),
 
 # Menu paths: the title's x on the menu bar, then (item index, items at that level).
 TITLE_FILE_X, TITLE_COMPOUND_X = 20, 100
-MENU_ABOUT = (TITLE_FILE_X, [(0, 4)])
-MENU_REOPEN = (TITLE_FILE_X, [(1, 4)])
-MENU_CHOOSE_PORT = (TITLE_FILE_X, [(2, 4)])
+MENU_ABOUT = (TITLE_FILE_X, [(0, 6)])
+MENU_REOPEN = (TITLE_FILE_X, [(1, 6)])
+MENU_CHOOSE_PORT = (TITLE_FILE_X, [(2, 6)])
+MENU_BACKUP = (TITLE_FILE_X, [(3, 6)])
+MENU_RESTORE = (TITLE_FILE_X, [(4, 6)])
 MENU_PEDAL = {1: (TITLE_COMPOUND_X, [(1, 4), (0, 2)]),
               2: (TITLE_COMPOUND_X, [(1, 4), (1, 2)])}
 
@@ -427,7 +437,7 @@ class TracePipe:
 class KeyPanel:
     """One run of keypanel-sim, with readers for its output and its strokes."""
 
-    def __init__(self, server, program, workdir, run_name, extra_env, trace_pipe=False):
+    def __init__(self, server, program, workdir, run_name, extra_env, trace_pipe=False, cwd=None):
         self.server = server
         self.name = run_name
         self.trace_path = os.path.join(workdir, run_name + ".trace")
@@ -443,7 +453,7 @@ class KeyPanel:
         env.pop("KEYSEND_PORT", None)
         env.update(extra_env)
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+            self.process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, cwd=cwd,
                                             stdout=out, stderr=err, preexec_fn=die_with_parent)
         self.output_seen = 0
         self.strokes_seen = 0
@@ -634,8 +644,8 @@ class Session:
     def user_settings(self):
         return os.path.join(self.workdir, "config", "keysend", "keysend.conf")
 
-    def start(self, run_name, extra_env=None, trace_pipe=False):
-        panel = KeyPanel(self.server, self.options.program, self.workdir, run_name, extra_env or {}, trace_pipe)
+    def start(self, run_name, extra_env=None, trace_pipe=False, cwd=None):
+        panel = KeyPanel(self.server, self.options.program, self.workdir, run_name, extra_env or {}, trace_pipe, cwd)
         self.runs.append(panel)
         panel.main = panel.wait_for_window("Fennowick")
         return panel
@@ -957,6 +967,197 @@ def scenario_responsive(session):
     check_equal(panel.errors(), "", "standard error")
 
 
+TRANSFER_FILE = (220, 22)
+TRANSFER_FIGURES = (220, 57)
+TRANSFER_OUTCOME = (220, 95)
+MIDI_PORT = "hw:CARD=UM1,DEV=0"
+
+
+def transfer_button(server, window):
+    """The middle of Cancel, later Close: at the foot of a window that grew."""
+    width, height = server.size(window)
+    return width - 10 - 110 // 2, height - 10 - 28 // 2
+
+
+def transfer_foot(server, window):
+    """The line beside the button, which names the MIDI port."""
+    return 150, transfer_button(server, window)[1]
+
+
+def start_with_midi(session, run_name, cards="UM1:UM-ONE"):
+    """keypanel-sim with the MIDI interfaces cards names (one by default),
+    whose far end plays the PMC10, in a folder of its own; gives the program,
+    the device and the file a backup goes to by default."""
+    folder = os.path.join(session.workdir, run_name)
+    os.makedirs(folder)
+    device = Pmc10OnMidi(folder)
+    options = session.options
+    panel = session.start(run_name, fake_sound_variables(device, options.sound_preload, options.sanitizer_runtime,
+                                                         cards), cwd=folder)
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    return panel, device, os.path.join(folder, "pmc10.syx")
+
+
+def choose_backup_file(panel):
+    """File > Back Up PMC10 Setup…, the file the chooser offers taken."""
+    panel.choose_menu(MENU_BACKUP)
+    chooser = panel.wait_for_window("Back Up PMC10 Setup")
+    panel.xdotool("windowfocus", "--sync", chooser, "key", "Return")
+    panel.wait_until_hidden(chooser, "the file chooser")
+
+
+def start_backup(panel, path):
+    """A backup to the file the chooser offers; gives the transfer window
+    once it names the file and the MIDI port."""
+    choose_backup_file(panel)
+    window = panel.wait_for_window("Fennowick: back up")
+    check_equal(panel.selected_text(window, *TRANSFER_FILE), "Backing up to " + path, "the file of the backup")
+    check_equal(panel.selected_text(window, *transfer_foot(panel.server, window)), "MIDI port: " + MIDI_PORT,
+                "the foot of the window")
+    return window
+
+
+def close_transfer_and_exit(panel, window, device):
+    """Close in the transfer window, then the main window's close box: the
+    program ends with status 0, with nothing more pressed or said."""
+    panel.click(window, *transfer_button(panel.server, window))
+    panel.wait_until_hidden(window, "the transfer window after Close")
+    panel.server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+    check_equal(panel.errors(), "", "standard error")
+    device.close()
+
+
+def scenario_backup(session):
+    """File > Back Up PMC10 Setup…: the keys walk to the dump, the window
+    shows the bytes as they come, and Cancel walks back and writes nothing; a
+    backup that runs to its end writes the dump the PMC10 sent."""
+    server, artifacts = session.server, session.options.artifacts
+    panel, device, path = start_with_midi(session, "cancelled")
+    window = start_backup(panel, path)
+    panel.expect_strokes(DUMP_START, "the walk to the dump")
+    # A message that does not end: the recording goes on until Cancel.
+    sending = threading.Event()
+    sending.set()
+
+    def trickle():
+        try:
+            device.send(bytes([0xF0]))
+            while sending.is_set():
+                device.send(bytes([0x01]))
+                time.sleep(POLL_SECONDS)
+        except OSError:
+            pass   # the program closed the port
+    feeder = threading.Thread(target=trickle, daemon=True)
+    feeder.start()
+    wait_for(lambda: panel.selected_text(window, *TRANSFER_FIGURES),
+                       lambda t: re.fullmatch(r"0 messages, ([1-9][0-9]*) bytes, [0-9.]+ s since the last byte", t),
+                       "the bytes recorded so far")
+    os.makedirs(artifacts, exist_ok=True)
+    write_png(os.path.join(artifacts, "keypanel-backup-progress.png"), server.rgb_image(window))
+    panel.click(window, *transfer_button(server, window))
+    # Until the outcome is there, the copy finds the figures copied before.
+    wait_for(lambda: panel.selected_text(window, *TRANSFER_OUTCOME),
+             lambda t: t == f"The backup was cancelled; {path} was not written", "the outcome after Cancel")
+    sending.clear()
+    panel.expect_strokes(DUMP_RETURN, "the walk back after Cancel")
+    check(not os.path.exists(path), "a cancelled backup wrote its file")
+    close_transfer_and_exit(panel, window, device)
+
+    panel, device, path = start_with_midi(session, "good")
+    window = start_backup(panel, path)
+    panel.expect_strokes(DUMP_START, "the walk to the dump")
+    device.send(DUMP)
+    outcome = wait_for(lambda: panel.selected_text(window, *TRANSFER_OUTCOME), lambda t: t.startswith("Backed up"),
+                       "the outcome of the backup")
+    check(re.fullmatch(rf"Backed up 2 messages, {len(DUMP)} bytes in [0-9.]+ s from {MIDI_PORT} to {re.escape(path)}",
+                       outcome), f"the outcome of a good backup: {outcome!r}")
+    write_png(os.path.join(artifacts, "keypanel-backup-done.png"), server.rgb_image(window))
+    panel.expect_strokes(DUMP_RETURN, "the walk back")
+    check_equal(open(path, "rb").read(), DUMP, "the file of the backup")
+    close_transfer_and_exit(panel, window, device)
+
+
+def scenario_backup_refused(session):
+    """A backup without a MIDI interface is refused in a box, and one whose
+    port another program holds ends in its window with the reason: neither
+    presses a key or writes the file."""
+    panel, device, path = start_with_midi(session, "no-interface", cards="")
+    choose_backup_file(panel)
+    box = panel.wait_for_window("Back Up PMC10 Setup")
+    os.makedirs(session.options.artifacts, exist_ok=True)
+    write_png(os.path.join(session.options.artifacts, "keypanel-backup-refused.png"), session.server.rgb_image(box))
+    panel.xdotool("windowfocus", "--sync", box, "key", "Escape")
+    panel.wait_until_hidden(box, "the box that refuses the backup")
+    panel.server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("a backup without a MIDI interface")
+    check(not os.path.exists(path), "a refused backup wrote its file")
+    check_equal(panel.errors(), "", "standard error")
+    device.close()
+
+    panel, device, path = start_with_midi(session, "busy", cards="UM1:UM-ONE:busy")
+    window = start_backup(panel, path)
+    outcome = wait_for(lambda: panel.selected_text(window, *TRANSFER_OUTCOME), lambda t: "busy" in t,
+                       "the outcome of a backup on a busy port")
+    check(outcome.startswith(f"The MIDI port {MIDI_PORT} is busy: "), f"the outcome on a busy port: {outcome!r}")
+    check(not os.path.exists(path), "a backup on a busy port wrote its file")
+    close_transfer_and_exit(panel, window, device)
+
+
+def scenario_close_during_backup(session):
+    """The transfer window's close box during a backup cancels it: the PMC10
+    is walked back, nothing is written, and the window goes. A termination
+    signal does the same, and then ends the program by that signal."""
+    for how in ("close-box", "sigterm"):
+        panel, device, path = start_with_midi(session, f"close-{how}")
+        window = start_backup(panel, path)
+        panel.expect_strokes(DUMP_START, "the walk to the dump")
+        device.send(bytes([0xF0, 0x01]))
+        wait_for(lambda: panel.selected_text(window, *TRANSFER_FIGURES),
+                 lambda t: t.startswith("0 messages, 2 bytes"), "the bytes recorded so far")
+        if how == "close-box":
+            session.server.close_request(window)
+            panel.expect_strokes(DUMP_RETURN, "the walk back after the close box")
+            panel.wait_until_hidden(window, "the transfer window after its close box")
+            panel.server.close_request(panel.main)
+            check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+        else:
+            panel.process.send_signal(signal.SIGTERM)
+            check_equal(panel.wait_for_exit(), -signal.SIGTERM, "exit status after SIGTERM during a backup")
+            panel.expect_strokes(DUMP_RETURN, "the walk back after SIGTERM")
+        panel.expect_nothing_more(f"the {how} during a backup")
+        check(not os.path.exists(path), f"a backup ended by the {how} wrote its file")
+        check_equal(panel.errors(), "", "standard error")
+        device.close()
+
+
+def scenario_restore(session):
+    """File > Restore PMC10 Setup…: a file chosen and confirmed is sent to the
+    MIDI port, each byte of it, and the window says so; no key is pressed."""
+    panel, device, _ = start_with_midi(session, "restore")
+    path = os.path.join(session.workdir, "restore", "dump.syx")
+    with open(path, "wb") as syx:
+        syx.write(DUMP)
+    panel.choose_menu(MENU_RESTORE)
+    chooser = panel.wait_for_window("Restore PMC10 Setup")
+    panel.xdotool("windowfocus", "--sync", chooser, "type", "dump.syx")
+    panel.xdotool("key", "Return")
+    panel.wait_until_hidden(chooser, "the file chooser")
+    question = panel.wait_for_window("Restore PMC10 Setup")
+    panel.xdotool("windowfocus", "--sync", question, "key", "Return")
+    window = panel.wait_for_window("Fennowick: restore")
+    check_equal(panel.selected_text(window, *TRANSFER_FILE), "Restoring from " + path, "the file of the restore")
+    outcome = wait_for(lambda: panel.selected_text(window, *TRANSFER_OUTCOME), lambda t: t.startswith("Restored"),
+                       "the outcome of the restore")
+    check(re.fullmatch(rf"Restored 2 messages, {len(DUMP)} bytes in [0-9.]+ s from {re.escape(path)} to {MIDI_PORT}",
+                       outcome), f"the outcome of the restore: {outcome!r}")
+    wait_until(lambda: len(device.received) == len(DUMP), "every byte at the device")
+    check_equal(bytes(device.received), DUMP, "the bytes the device received")
+    close_transfer_and_exit(panel, window, device)   # a restore presses no key
+
+
 def port_dialog(panel):
     return panel.wait_for_window(PORT_DIALOG)
 
@@ -1207,6 +1408,10 @@ SCENARIOS = {
     "port-failure": scenario_port_failure,
     "walk": scenario_walk,
     "responsive": scenario_responsive,
+    "backup": scenario_backup,
+    "restore": scenario_restore,
+    "backup-refused": scenario_backup_refused,
+    "close-during-backup": scenario_close_during_backup,
     "close-during-walk": scenario_close_during_walk,
     "port-failure-dialog": scenario_port_failure_dialog,
     "lost-port": scenario_lost_port,
@@ -1221,6 +1426,8 @@ def main():
     parser.add_argument("--program", required=True, help="the keypanel-sim executable")
     parser.add_argument("--picture", required=True, help="the XPM picture compiled into it")
     parser.add_argument("--artifacts", required=True, help="where screenshots are kept")
+    parser.add_argument("--sound-preload", required=True, help="the fake sound cards' LD_PRELOAD library")
+    parser.add_argument("--sanitizer-runtime", default="", help="AddressSanitizer's runtime, to load first")
     parser.add_argument("scenario", choices=SCENARIOS)
     options = parser.parse_args()
     missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]

@@ -5,18 +5,16 @@
 #include "DeviceWorker.h"
 #include "FakeMidi.h"
 #include "Pmc10.h"
+#include "ScratchFile.h"
 #include "SetupBackup.h"
 #include "WorkerHold.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -33,22 +31,9 @@ std::string strokesOfDumpWalks(Pmc10& device)
     return walks;
 }
 
-std::string contentsOf(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class SetupBackupTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        fakeport::clearEvents();
-        path = (std::filesystem::temp_directory_path() / ("setup-backup-" + std::to_string(getpid()) + ".syx"))
-                   .string();
-        std::remove(path.c_str());
-    }
-    void TearDown() override { std::remove(path.c_str()); }
+    void SetUp() override { fakeport::clearEvents(); }
 
     SetupBackup run(bool replace)
     {
@@ -62,7 +47,8 @@ protected:
     FakeMidiInput input{clock};
     RecordingLimits limits;
     std::atomic<bool> cancel{false};
-    std::string path;
+    ScratchFile file{"setup-backup"};
+    const std::string& path = file.path;
 };
 
 TEST_F(SetupBackupTest, WalksToTheDumpThroughTheWorkerRecordsItWalksBackAndWritesTheFile)
@@ -74,7 +60,7 @@ TEST_F(SetupBackupTest, WalksToTheDumpThroughTheWorkerRecordsItWalksBackAndWrite
 
     EXPECT_EQ(backup.step, SetupBackup::Step::written) << backup.problem;
     EXPECT_EQ(strokes(fakeport::events()), walks);
-    EXPECT_EQ(contentsOf(path), std::string("\xF0\x01\xF7\xF0\x02\x03\xF7"));
+    EXPECT_EQ(file.contents(), std::string("\xF0\x01\xF7\xF0\x02\x03\xF7"));
 }
 
 // Each way a backup goes wrong walks back and leaves the old file as it was.
@@ -89,7 +75,7 @@ TEST_F(SetupBackupTest, AFailedRecordingWalksBackAndWritesNothing)
     EXPECT_EQ(backup.step, SetupBackup::Step::failed);
     EXPECT_EQ(backup.result.recording.problem, BackupProblem::incomplete);
     EXPECT_EQ(strokes(fakeport::events()), walks);
-    EXPECT_EQ(contentsOf(path), "old");
+    EXPECT_EQ(file.contents(), "old");
 }
 
 TEST_F(SetupBackupTest, ACancelWalksBackAndWritesNothing)
@@ -114,7 +100,7 @@ TEST_F(SetupBackupTest, AnExistingFileIsRefusedBeforeAnyKeyUnlessReplaced)
     EXPECT_EQ(backup.refusal, BackupTarget::Problem::exists);
     EXPECT_EQ(fakeport::events(), std::vector<std::string>{});
     EXPECT_TRUE(input.calls.empty());
-    EXPECT_EQ(contentsOf(path), "old");
+    EXPECT_EQ(file.contents(), "old");
 }
 
 TEST_F(SetupBackupTest, APortLostOnTheWayIsTheWalksFailure)

@@ -1,17 +1,20 @@
 // The backup and restore beside a front end's thread: one at a time, the
-// backup's keys through the worker, its dump kept, its progress told.
+// backup's keys through the worker, its dump kept or written to the file the
+// user chose, its progress told.
 
 #include "BackupProcedure.h"
 #include "CoreTestSupport.h"
 #include "DeviceWorker.h"
 #include "FakeMidi.h"
 #include "Pmc10.h"
+#include "ScratchFile.h"
 #include "SetupTransferRunner.h"
 #include "WorkerHold.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -178,6 +181,60 @@ TEST_F(Runner, ThePortChosenIsTheOnlyOneThereIs)
     ports.fail({MidiProblem::noInterface, ""});
     EXPECT_EQ(runner.choosePort(MidiDirection::input).failure.problem, MidiProblem::noInterface);
     EXPECT_TRUE(ports.opened().empty());
+}
+
+// A backup to a file the user chose, in place of the one kept.
+class RunnerToFile : public Runner {
+protected:
+    ScratchFile file{"runner-backup"};
+    const std::string& path = file.path;
+
+    std::string contents() const { return file.contents(); }
+};
+
+TEST_F(RunnerToFile, ABackupWritesWhatThePmc10SentAndSaysWhere)
+{
+    input.arrive(milliseconds(1), dump);
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, false}), "");
+    const TransferStatus end = log.waitForEnd();
+
+    EXPECT_EQ(end.phase, TransferStatus::Phase::succeeded);
+    EXPECT_EQ(end.text, "backed up 2 messages, 7 bytes in 1.0 s from hw:CARD=Fake,DEV=0 to " + path);
+    EXPECT_EQ(strokes(fakeport::events()), walks);
+    EXPECT_EQ(contents(), std::string(dumpFile.begin(), dumpFile.end()));
+    EXPECT_FALSE(runner.keptBackup());
+}
+
+TEST_F(RunnerToFile, AFileThereIsRefusedBeforeAnyKeyUnlessItMayBeReplaced)
+{
+    std::ofstream(path) << "old";
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, false}), "");
+    const TransferStatus refused = log.waitForEnd();
+
+    EXPECT_EQ(refused.phase, TransferStatus::Phase::failed);
+    EXPECT_EQ(refused.text, path + " exists already; nothing was pressed");
+    EXPECT_EQ(fakeport::events(), std::vector<std::string>{});
+    EXPECT_TRUE(input.calls.empty());
+    EXPECT_EQ(contents(), "old");
+
+    input.arrive(milliseconds(1), dump);
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, true}), "");
+    EXPECT_EQ(log.waitForEnd().phase, TransferStatus::Phase::succeeded);
+    EXPECT_EQ(contents(), std::string(dumpFile.begin(), dumpFile.end()));
+}
+
+// A recording broken by a status byte walks back and leaves the old file.
+TEST_F(RunnerToFile, ABackupThatFailsWalksBackAndWritesNothing)
+{
+    std::ofstream(path) << "old";
+    input.arrive(milliseconds(1), {0xF0, 0x01, 0x90});
+    ASSERT_EQ(runner.startBackup({}, ChosenBackupFile{path, true}), "");
+    const TransferStatus end = log.waitForEnd();
+
+    EXPECT_EQ(end.phase, TransferStatus::Phase::failed);
+    EXPECT_NE(end.text.find("; " + path + " was not written"), std::string::npos) << end.text;
+    EXPECT_EQ(strokes(fakeport::events()), walks);
+    EXPECT_EQ(contents(), "old");
 }
 
 } // namespace
