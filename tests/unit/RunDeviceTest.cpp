@@ -9,7 +9,6 @@
 #include <fstream>
 #include <streambuf>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -98,22 +97,24 @@ bool blocksInterrupts(pid_t id)
 
 // While a walk runs, only the worker's thread takes the termination signals:
 // their handler then interrupts the thread that writes, never one that waits.
+// Between walks the run takes them again, and the idle worker does not.
 TEST_F(RunDeviceTest, LeavesTheSignalsToTheWorkerWhileItWalks)
 {
     ASSERT_TRUE(run.openPort());
     const pid_t waiting = gettid();
-    std::thread::id walking;
+    pid_t walking = waiting;
     bool walkerTakes = false;
     bool waiterBlocks = false;
     run.walk("probe", [&](Pmc10&) {
-        walking = std::this_thread::get_id();
+        walking = gettid();
         walkerTakes = takesTerminationSignals();
         waiterBlocks = blocksInterrupts(waiting);
     });
-    EXPECT_NE(walking, std::this_thread::get_id());
+    EXPECT_NE(walking, waiting);
     EXPECT_TRUE(walkerTakes);
     EXPECT_TRUE(waiterBlocks);
-    EXPECT_TRUE(takesTerminationSignals()) << "the run takes them again once the walk is done";
+    EXPECT_TRUE(takesTerminationSignals());
+    EXPECT_TRUE(blocksInterrupts(walking));
 }
 
 TEST_F(RunDeviceTest, ShowsAPortLostInAWalkWithItsReason)
