@@ -130,9 +130,9 @@ void DeviceWorker::run()
 
         lock.unlock();
         {
-            // A signal's handler then interrupts the thread that writes the
-            // port, as in a program of one thread, when the thread that
-            // waits for the walk leaves the signals to it.
+            // When the thread that waits for the walk leaves the signals to
+            // this one, their handler interrupts the thread that writes the
+            // port, as in a program of one thread.
             const TerminationSignalsOnThisThread whileWalking(true);
             job.action(device);
         }
@@ -148,6 +148,8 @@ void DeviceWorker::run()
     }
 }
 
+// On the worker's thread, just before the stroke: each word is told at once,
+// since a state would show only the key.
 void DeviceWorker::wordSent(const std::string& word)
 {
     std::lock_guard<std::recursive_mutex> telling(tellingMutex);
