@@ -2,7 +2,8 @@
 
 #include "ExitCode.h"
 #include "OptionActions.h"
-#include "Pmc10.h"
+#include "Procedure.h"
+#include "TerminationSignals.h"
 
 #include <iostream>
 
@@ -28,25 +29,71 @@ RunDevice::~RunDevice()
     currentRun = outer;
 }
 
-Pmc10& RunDevice::device()
+bool RunDevice::openPort()
 {
     if (!made)
         made.emplace();
-    return *made;
+    if (!made->isPortReady())
+        return false;
+    if (!started) {
+        started.emplace(*made);
+        if (namesKeys)
+            naming.emplace(*started);
+    }
+    return true;
 }
 
-Pmc10* RunDevice::madeDevice()
+void RunDevice::nameKeys()
 {
-    return made ? &*made : nullptr;
+    namesKeys = true;
+    if (started && !naming)
+        naming.emplace(*started);
 }
 
-Pmc10* readyDevice(const CommandLine& commandLine)
+// The run waits without the termination signals: their handler then
+// interrupts the worker's thread, which writes, and no key is pressed after
+// it has left the lines idle.
+void RunDevice::walk(const std::string& label, const DeviceWorker::Action& action)
 {
-    Pmc10* device = &currentRun->device();
-    if (device->isPortReady())
-        return device;
+    const TerminationSignalsOnThisThread leftToTheWorker(false);
+    started->post(label, action);
+    started->waitUntilIdle();
+}
+
+void RunDevice::walk(const Procedure& procedure)
+{
+    walk(procedureLabel(procedure), [procedure](Pmc10& device) { runProcedure(device, procedure); });
+}
+
+DeviceWorker& RunDevice::worker()
+{
+    return *started;
+}
+
+PortState RunDevice::portAfterWalks()
+{
+    started->waitUntilIdle();
+    return started->state().port;
+}
+
+bool RunDevice::isPortLost()
+{
+    return started && portAfterWalks().mark == PortState::Mark::portLost;
+}
+
+std::string RunDevice::portFailureReason()
+{
+    if (started)
+        return portAfterWalks().reason;
+    return made ? made->portFailureReason() : std::string();
+}
+
+RunDevice* readyDevice(const CommandLine& commandLine)
+{
+    if (currentRun->openPort())
+        return currentRun;
     std::cerr << portNotOpenedLine << std::endl;
-    const std::string reason = device->portFailureReason();
+    const std::string reason = currentRun->portFailureReason();
     if (!reason.empty())
         std::cerr << commandName(commandLine) << ": " << reason << std::endl;
     return nullptr;
@@ -54,11 +101,10 @@ Pmc10* readyDevice(const CommandLine& commandLine)
 
 int checkedExitStatus(const CommandLine& commandLine, int status)
 {
-    const Pmc10* openedDevice = currentRun->madeDevice();
-    if (!openedDevice || !openedDevice->isPortReady() || !openedDevice->isPortLost())
+    if (!currentRun->isPortLost())
         return status;
     const std::string program = commandName(commandLine);
-    std::cerr << program << ": " << openedDevice->portFailureReason() << std::endl;
+    std::cerr << program << ": " << currentRun->portFailureReason() << std::endl;
     std::cerr << program << ": the run stopped there; the PMC10 may have been left on any page" << std::endl;
     return exitPortLost;
 }

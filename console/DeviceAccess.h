@@ -1,19 +1,22 @@
 #pragma once
 
 #include "CommandLine.h"
-
-#include <string>
-
+#include "DeviceWorker.h"
+#include "KeyNaming.h"
 #include "Pmc10.h"
 
 #include <optional>
+#include <string>
+
+struct Procedure;
 
 // The program's name without its directory, for the start of error lines.
 std::string commandName(const CommandLine& commandLine);
 
-// The device of one keysend run: made when the run first needs it, so that a
-// run that presses nothing opens no port, and given back with its port, the
-// lines idle, when the run ends. readyDevice reaches the run under way.
+// The device of one keysend run and the worker that walks it: made when the
+// run first needs them, so that a run that presses nothing opens no port and
+// starts no thread, and given back with the port, the lines idle, when the
+// run ends. readyDevice reaches the run under way.
 class RunDevice {
 public:
     RunDevice();
@@ -21,18 +24,36 @@ public:
     RunDevice(const RunDevice&) = delete;
     RunDevice& operator=(const RunDevice&) = delete;
 
-    Pmc10& device();
-    // The device once it was made, else nullptr.
-    Pmc10* madeDevice();
+    // Opens the port at the first call, and starts the worker once it works;
+    // the result is whether it does.
+    bool openPort();
+    // From now on each key is named on standard error as it is pressed.
+    void nameKeys();
+
+    // Only while the port works (openPort). A walk returns once it has run.
+    void walk(const std::string& label, const DeviceWorker::Action& action);
+    void walk(const Procedure& procedure);
+    DeviceWorker& worker();
+
+    // A walk lost the port: nothing more is pressed. Both wait for a walk
+    // still under way, such as a backup's, to end.
+    bool isPortLost();
+    // Why the port did not open or was lost, for the user.
+    std::string portFailureReason();
 
 private:
+    PortState portAfterWalks();
+
     std::optional<Pmc10> made;
+    std::optional<DeviceWorker> started;
+    std::optional<KeyNaming> naming;
+    bool namesKeys = false;
     RunDevice* outer;
 };
 
-// The device of the run under way when its port can be written; otherwise
-// reports why on standard error and gives nullptr.
-Pmc10* readyDevice(const CommandLine& commandLine);
+// The run under way when its port can be written; otherwise reports why on
+// standard error and gives nullptr.
+RunDevice* readyDevice(const CommandLine& commandLine);
 
 // The exit status of a run that ended with status: exitPortLost, with the
 // reason on standard error, when the port was lost on the way.

@@ -1,18 +1,18 @@
 #include "KeyNaming.h"
 
-#include "Pmc10.h"
+#include "DeviceWorker.h"
 
 #include <iostream>
 
-KeyNaming::KeyNaming(Pmc10& device)
-    : device(device)
+KeyNaming::KeyNaming(DeviceWorker& worker)
+    : worker(worker)
 {
-    device.setKeyObserver(this);
+    worker.addObserver(*this);
 }
 
 KeyNaming::~KeyNaming()
 {
-    device.setKeyObserver(nullptr);
+    worker.removeObserver(*this);
 }
 
 void KeyNaming::wordSent(const std::string& word)

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "KeyObserver.h"
+#include "WorkerState.h"
 
 #include <string>
 
-class Pmc10;
+class DeviceWorker;
 
-// While it lives, names every key on standard error as it is pressed, one a
-// line, by the word it is sent as ("MENU", "ENTER", "5"), so that a user can
-// follow along on the PMC10's display.
-class KeyNaming : public KeyObserver {
+// While it lives, names every key on standard error as the worker presses it,
+// one a line, by the word it is sent as ("MENU", "ENTER", "5"), so that a user
+// can follow along on the PMC10's display.
+class KeyNaming : public WorkerObserver {
 public:
-    explicit KeyNaming(Pmc10& device);
+    explicit KeyNaming(DeviceWorker& worker);
     ~KeyNaming() override;
     KeyNaming(const KeyNaming&) = delete;
     KeyNaming& operator=(const KeyNaming&) = delete;
@@ -19,5 +19,5 @@ public:
     void wordSent(const std::string& word) override;
 
 private:
-    Pmc10& device;
+    DeviceWorker& worker;
 };

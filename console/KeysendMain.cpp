@@ -6,7 +6,6 @@
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
-#include "KeyNaming.h"
 #include "MidiPortUse.h"
 #include "OptionActions.h"
 #include "Request.h"
@@ -56,8 +55,7 @@ int runKeysend(int argc, char* argv[])
     }
     if (!checkCommandLine(commandLine))
         return exitUsage;
-    std::optional<KeyNaming> keyNaming;
     if (options.verbose)
-        keyNaming.emplace(runDevice.device());
+        runDevice.nameKeys();
     return checkedExitStatus(commandLine, carryOut(commandLine));
 }

@@ -3,6 +3,7 @@
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "Pmc10.h"
+#include "Script.h"
 #include "SpecialWordRules.h"
 #include "SpecialWords.h"
 #include "TextHelpers.h"
@@ -13,24 +14,27 @@ namespace {
 // walks it afterwards; RD also prints it first.
 int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 {
-    Pmc10* device = readyDevice(commandLine);
-    if (!device)
+    RunDevice* run = readyDevice(commandLine);
+    if (!run)
         return exitNoPort;
 
     std::vector<std::string> words = commandLine.arguments();
+    const std::string label = joinWords(words.begin(), words.end());
     const bool record = isRecordWord(firstWord);
     const bool display = firstWord == "RD";
     if (record)
         words.erase(words.begin());
 
-    for (const std::string& word : words)
-        device->sendCommand(word, record);
-    if (device->isPortLost())
-        return exitDone;
-    if (display)
-        device->printReturnPath();
-    if (record)
-        device->returnToPerformanceMode();
+    run->walk(label, [words, record, display](Pmc10& device) {
+        for (const std::string& word : words)
+            device.sendCommand(word, record);
+        if (device.isPortLost())
+            return;
+        if (display)
+            device.printReturnPath();
+        if (record)
+            device.returnToPerformanceMode();
+    });
     return exitDone;
 }
 

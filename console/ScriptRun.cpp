@@ -3,9 +3,7 @@
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "InterruptGuard.h"
-#include "KeyNaming.h"
 #include "LineCheck.h"
-#include "Pmc10.h"
 #include "Request.h"
 #include "Script.h"
 #include "SettingsFile.h"
@@ -85,12 +83,11 @@ private:
 int runLines(const CommandLine& process, const std::string& scriptName, const std::vector<ScriptLine>& lines,
              bool verbose)
 {
-    Pmc10* device = readyDevice(process);
-    if (!device)
+    RunDevice* run = readyDevice(process);
+    if (!run)
         return exitNoPort;
-    std::optional<KeyNaming> keyNaming;
     if (verbose)
-        keyNaming.emplace(*device);
+        run->nameKeys();
 
     InterruptNote note;
     int status = exitDone;
@@ -99,7 +96,7 @@ int runLines(const CommandLine& process, const std::string& scriptName, const st
         if (verbose)
             std::cerr << placeOf(scriptName, line) << joinWords(line.words.begin(), line.words.end()) << std::endl;
         status = carryOut(CommandLine(process.programName(), line.words));
-        if (status != exitDone || device->isPortLost())
+        if (status != exitDone || run->isPortLost())
             break;
     }
     status = checkedExitStatus(process, status);

@@ -1,7 +1,6 @@
 #include "SetupTransferRun.h"
 
 #include "DeviceAccess.h"
-#include "DeviceWorker.h"
 #include "ExitCode.h"
 #include "InterruptGuard.h"
 #include "MidiPortName.h"
@@ -69,8 +68,8 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
     OpenedMidi<MidiInput> input = ports.openInput(chosenMidiPort(options, program));
     if (!input.port)
         return reportMidiFailure(input.failure, program);
-    Pmc10* device = readyDevice(commandLine);
-    if (!device)
+    RunDevice* run = readyDevice(commandLine);
+    if (!run)
         return exitNoPort;
 
     RecordingLimits limits;
@@ -80,10 +79,9 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
     std::atomic<bool> cancel{false};
     SetupBackup backup;
     {
-        DeviceWorker worker(*device);
         const CancelOnInterrupt interrupts(cancel);
         ProgressLine progress(true);
-        backup = backUpSetup(options.setupFile, options.force, worker, *input.port, clock, limits, cancel,
+        backup = backUpSetup(options.setupFile, options.force, run->worker(), *input.port, clock, limits, cancel,
                              progress.observer());
     }
     if (!backup.result.walkBackFailure.empty())

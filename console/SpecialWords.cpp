@@ -5,6 +5,7 @@
 #include "ExitCode.h"
 #include "HelpTexts.h"
 #include "Pmc10.h"
+#include "Procedure.h"
 #include "TextHelpers.h"
 
 #include <iostream>
@@ -42,20 +43,20 @@ int commands(const CommandLine&)
 // The actions that press keys take their number, checked, from the second
 // word; procedure gives the exit status.
 int withNumberOnDevice(const CommandLine& commandLine,
-                       ExitCode (*procedure)(const CommandLine& commandLine, Pmc10& device, std::int32_t number))
+                       ExitCode (*procedure)(const CommandLine& commandLine, RunDevice& run, std::int32_t number))
 {
     const std::int32_t number = stringToInt(commandLine.arguments().at(1));
-    Pmc10* device = readyDevice(commandLine);
-    if (!device)
+    RunDevice* run = readyDevice(commandLine);
+    if (!run)
         return exitNoPort;
-    return procedure(commandLine, *device, number);
+    return procedure(commandLine, *run, number);
 }
 
 int pmcChannel(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, [](const CommandLine&, Pmc10& device, std::int32_t channel) {
+    return withNumberOnDevice(commandLine, [](const CommandLine&, RunDevice& run, std::int32_t channel) {
         announceChannel(channel);
-        device.setPmc10Channel(channel);
+        run.walk(Procedure{Procedure::channel, channel, {}});
         return exitDone;
     });
 }
@@ -65,9 +66,13 @@ int pmcChannel(const CommandLine& commandLine)
 // the PMC10.
 int calibratePedal(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, [](const CommandLine& commandLine, Pmc10& device, std::int32_t pedal) {
+    return withNumberOnDevice(commandLine, [](const CommandLine& commandLine, RunDevice& run, std::int32_t pedal) {
         ConsoleCalibration dialogue(std::cin, std::cout);
-        if (device.calibratePedal(pedal, dialogue))
+        const bool answered = calibrateWithDialogue(pedal, dialogue, [&run](const Procedure& step) {
+            run.walk(step);
+            return !run.isPortLost();
+        });
+        if (answered)
             return exitDone;
         const std::string program = commandName(commandLine);
         const std::string pedalText = intToString(pedal);
@@ -82,8 +87,8 @@ int calibratePedal(const CommandLine& commandLine)
 
 int startCalibratePedal(const CommandLine& commandLine)
 {
-    return withNumberOnDevice(commandLine, [](const CommandLine&, Pmc10& device, std::int32_t pedal) {
-        device.startCalibratePedal(pedal);
+    return withNumberOnDevice(commandLine, [](const CommandLine&, RunDevice& run, std::int32_t pedal) {
+        run.walk(Procedure{Procedure::calibrationStart, pedal, {}});
         return exitDone;
     });
 }

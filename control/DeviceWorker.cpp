@@ -1,6 +1,7 @@
 #include "DeviceWorker.h"
 
 #include "Pmc10.h"
+#include "TerminationSignals.h"
 #include "Vocabulary.h"
 
 #include <algorithm>
@@ -24,6 +25,9 @@ DeviceWorker::DeviceWorker(Pmc10& device)
 {
     current.port = portStateOf(device);
     device.setKeyObserver(this);
+    // The thread starts without the termination signals and takes them only
+    // while it walks (see run).
+    const TerminationSignalsOnThisThread startsWithout(false);
     thread = std::thread([this] { run(); });
 }
 
@@ -125,7 +129,13 @@ void DeviceWorker::run()
         notify(lock);
 
         lock.unlock();
-        job.action(device);
+        {
+            // When the thread that waits for the walk leaves the signals to
+            // this one, their handler interrupts the thread that writes the
+            // port, as in a program of one thread.
+            const TerminationSignalsOnThisThread whileWalking(true);
+            job.action(device);
+        }
         lock.lock();
 
         // A cancel that came while the action ran ends with it.
@@ -136,6 +146,16 @@ void DeviceWorker::run()
         changed.notify_all();
         notify(lock);
     }
+}
+
+// On the worker's thread, just before the stroke: each word is told at once,
+// since a state would show only the key.
+void DeviceWorker::wordSent(const std::string& word)
+{
+    std::lock_guard<std::recursive_mutex> telling(tellingMutex);
+    const std::vector<WorkerObserver*> told = observers;
+    for (WorkerObserver* observer : told)
+        observer->wordSent(word);
 }
 
 // On the worker's thread, inside a stroke: only the state is copied out.

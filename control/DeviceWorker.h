@@ -17,7 +17,9 @@ class Pmc10;
 // The one thread that touches the device: it runs the actions front ends post,
 // one at a time in the order they came, and tells the observers what changes.
 // Front ends never reach the port themselves; a web server's network thread
-// and a window's event loop both only post, cancel and observe.
+// and a window's event loop both only post, cancel and observe. The thread
+// takes the termination signals only while it runs an action, so that one
+// that waits for it can leave them to the thread that writes the port.
 class DeviceWorker : private KeyObserver {
 public:
     using Action = std::function<void(Pmc10& device)>;
@@ -56,6 +58,7 @@ private:
 
     void run();
     void notify(std::unique_lock<std::mutex>& lock);
+    void wordSent(const std::string& word) override;
     void keyPressed(std::int32_t code) override;
     void keyReleased() override;
 

@@ -1,5 +1,6 @@
 #include "Procedure.h"
 
+#include "CalibrationDialogue.h"
 #include "Pmc10.h"
 #include "TextHelpers.h"
 
@@ -31,4 +32,22 @@ void runProcedure(Pmc10& device, const Procedure& procedure)
     case Procedure::factoryReset: device.sendCommand("RESETCOMPLETE", false); return;
     case Procedure::compoundCommand: device.sendCommand(procedure.word, false); return;
     }
+}
+
+// A lost port ends the dialogue: the user would place the pedal for nothing.
+bool calibrateWithDialogue(int pedal, CalibrationDialogue& dialogue, const ProcedureWalk& walk)
+{
+    if (!walk(Procedure{Procedure::calibrationStart, pedal, {}}))
+        return true;
+    for (int step = 0; step < Pmc10::calibrationPositionCount; ++step) {
+        // Without an answer nobody placed the pedal: ENTER would store a
+        // position that was never set.
+        if (dialogue.awaitPosition(pedal, Pmc10::calibrationPositions[step]) == CalibrationDialogue::Answer::none)
+            return false;
+        const bool last = step + 1 == Pmc10::calibrationPositionCount;
+        if (!walk(Procedure{last ? Procedure::calibrationFinish : Procedure::calibrationConfirm, pedal, {}}))
+            return true;
+    }
+    dialogue.done();
+    return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+class CalibrationDialogue;
 class Pmc10;
 
 // The procedures of the front ends' menus, each one action of the device
@@ -26,3 +28,13 @@ struct Procedure {
 std::string procedureLabel(const Procedure& procedure);
 // Walks the procedure's keys.
 void runProcedure(Pmc10& device, const Procedure& procedure);
+
+// Walks a procedure for a front end that waits for it: true while the port
+// still works afterwards.
+using ProcedureWalk = std::function<bool(const Procedure& procedure)>;
+
+// The whole calibration of a pedal (1 or 2) for a front end that waits for
+// each step: the dialogue asks for each position between the walks, on the
+// calling thread. False when the dialogue had no answer: nothing more was
+// walked, and the PMC10 stays on the calibration page of the pedal.
+bool calibrateWithDialogue(int pedal, CalibrationDialogue& dialogue, const ProcedureWalk& walk);

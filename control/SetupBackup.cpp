@@ -3,6 +3,7 @@
 #include "DeviceWorker.h"
 #include "Pmc10.h"
 #include "SyxFile.h"
+#include "TerminationSignals.h"
 
 #include <future>
 #include <memory>
@@ -14,6 +15,8 @@ std::string WorkerCommandWalker::walk(const std::string& command)
 {
     auto walked = std::make_shared<std::promise<std::string>>();
     std::future<std::string> failure = walked->get_future();
+    // As every walk a thread waits for: the signals go to the one that writes.
+    const TerminationSignalsOnThisThread leftToTheWorker(false);
     worker.post(command, [walked = std::move(walked), command](Pmc10& device) {
         if (device.isPortReady())
             device.sendCommand(command, false);

@@ -25,5 +25,9 @@ struct WorkerState {
 class WorkerObserver {
 public:
     virtual ~WorkerObserver() = default;
-    virtual void stateChanged(const WorkerState& state) = 0;
+    virtual void stateChanged(const WorkerState& /*state*/) {}
+    // Each word a walk sends, as the device reads it ("MENU", "5", "0XFB"),
+    // on the worker's thread just before its stroke, in order: a state shows
+    // only the key held, and MENU and NEXT press the same one.
+    virtual void wordSent(const std::string& /*word*/) {}
 };

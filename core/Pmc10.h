@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CalibrationDialogue.h"
 #include "KeyObserver.h"
 #include "ParallelPort.h"
 
@@ -71,10 +70,6 @@ public:
     // Stores the position the pedal is at, on its calibration page; after the
     // last one, walks back from the page.
     void storePedalPosition(std::int32_t pedal, bool last);
-    // The whole calibration, asking dialogue for each position. False when the
-    // dialogue had no answer: nothing more was pressed, and the PMC10 stays on
-    // the calibration page of the pedal.
-    bool calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue);
 
     ~Pmc10();
     Pmc10(const Pmc10&) = delete;

@@ -58,24 +58,3 @@ void Pmc10::storePedalPosition(std::int32_t pedal, bool last)
     if (last)
         endCalibratePedal(pedal);
 }
-
-bool Pmc10::calibratePedal(std::int32_t pedal, CalibrationDialogue& dialogue)
-{
-    if (!isValidPedal(pedal))
-        return true;
-    // A lost port ends the dialogue: the user would press the pedal for nothing.
-    startCalibratePedal(pedal);
-    for (int step = 0; step < calibrationPositionCount; ++step) {
-        if (isPortLost())
-            return true;
-        // Without an answer nobody placed the pedal: ENTER would store a
-        // position that was never set.
-        if (dialogue.awaitPosition(pedal, calibrationPositions[step]) == CalibrationDialogue::Answer::none)
-            return false;
-        storePedalPosition(pedal, step + 1 == calibrationPositionCount);
-    }
-    if (isPortLost())
-        return true;
-    dialogue.done();
-    return true;
-}

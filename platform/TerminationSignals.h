@@ -10,3 +10,25 @@ void onTerminationSignals(void (*handler)(int signalNumber));
 // Async-signal-safe: writes text to standard error with one system call,
 // ignoring a failure.
 void writeToStandardError(const char* text);
+
+// Whether the calling thread takes these signals. One that does not leaves
+// them to the other threads of the process; a signal no thread takes waits
+// for the first one that does.
+bool takesTerminationSignals();
+void takeTerminationSignals(bool take);
+
+// takeTerminationSignals(take) for the life of the object, then as before.
+class TerminationSignalsOnThisThread {
+public:
+    explicit TerminationSignalsOnThisThread(bool take)
+        : before(takesTerminationSignals())
+    {
+        takeTerminationSignals(take);
+    }
+    ~TerminationSignalsOnThisThread() { takeTerminationSignals(before); }
+    TerminationSignalsOnThisThread(const TerminationSignalsOnThisThread&) = delete;
+    TerminationSignalsOnThisThread& operator=(const TerminationSignalsOnThisThread&) = delete;
+
+private:
+    bool before;
+};

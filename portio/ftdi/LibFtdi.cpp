@@ -1,35 +1,13 @@
 #include "LibFtdi.h"
 
 #include "FtdiSpec.h"
+#include "TerminationSignals.h"
 
-#include <csignal>
 #include <libusb.h>
-#include <pthread.h>
 
 namespace {
 
 constexpr int stringSize = 128;
-
-// libusb may start a thread of its own for hot-plug events. It must not take
-// the interrupts meant for the thread that writes the port, so it starts with
-// them blocked.
-class InterruptsBlocked {
-public:
-    InterruptsBlocked()
-    {
-        sigset_t interrupts;
-        sigemptyset(&interrupts);
-        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&interrupts, signalNumber);
-        pthread_sigmask(SIG_BLOCK, &interrupts, &previous_);
-    }
-    ~InterruptsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    InterruptsBlocked(const InterruptsBlocked&) = delete;
-    InterruptsBlocked& operator=(const InterruptsBlocked&) = delete;
-
-private:
-    sigset_t previous_{};
-};
 
 FtdiUsbDevice placeAndIds(libusb_device* device)
 {
@@ -86,7 +64,10 @@ UsbAccess tryToClaim(libusb_device* device, int interface)
 
 ftdi_context* LibFtdi::newContext()
 {
-    const InterruptsBlocked blocked;
+    // libusb may start a thread of its own for hot-plug events. It must not
+    // take the interrupts meant for the thread that writes the port, so it
+    // starts with them blocked.
+    const TerminationSignalsOnThisThread blocked(false);
     return ftdi_new();
 }
 

@@ -1,6 +1,7 @@
 #include "ConsoleCalibration.h"
 #include "CoreTestSupport.h"
 #include "Pmc10.h"
+#include "Procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,15 @@ const std::string startPedal2 = codesOf("MENU×4 ENTER NEXT×7 ENTER NEXT×5 ENT
 const std::string endPedal1 = codesOf("PREV×5 ENTER PREV×8 ENTER PREV×4 ENTER");
 const std::string endPedal2 = codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER");
 
-// The calibration with the console's dialogue on the standard streams.
+// The calibration with the console's dialogue on the standard streams, each
+// step walked on the device at once.
 bool calibrateOnConsole(Pmc10& device, std::int32_t pedal)
 {
     ConsoleCalibration dialogue(std::cin, std::cout);
-    return device.calibratePedal(pedal, dialogue);
+    return calibrateWithDialogue(pedal, dialogue, [&device](const Procedure& step) {
+        runProcedure(device, step);
+        return !device.isPortLost();
+    });
 }
 
 struct Outcome {
@@ -83,7 +88,6 @@ TEST(PedalSteps, InvalidPedalIsReportedByEveryProcedure)
     const Procedure procedures[] = {
         [](Pmc10& device, std::int32_t pedal) { device.startCalibratePedal(pedal); },
         [](Pmc10& device, std::int32_t pedal) { device.endCalibratePedal(pedal); },
-        [](Pmc10& device, std::int32_t pedal) { EXPECT_TRUE(calibrateOnConsole(device, pedal)); },
     };
     for (Procedure procedure : procedures) {
         for (std::int32_t pedal : {0, 3}) {
@@ -143,14 +147,36 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CalibrationAtEndOfInput,
 
 TEST(CalibrationDialogue, ReadsOneWordPerPosition)
 {
-    Pmc10* device = Pmc10::instance();
     InputFeed feed("one two three\n");
     StreamCapture output(std::cout);
-    ConsoleCalibration dialogue(std::cin, std::cout);
-    device->calibratePedal(2, dialogue);
+    calibrateOnConsole(*Pmc10::instance(), 2);
     std::string rest;
     std::cin >> rest;
     EXPECT_EQ(rest, "three");
+}
+
+// A port lost on the way ends the dialogue at once: nobody is asked to place
+// the pedal for nothing.
+TEST(CalibrationDialogue, EndsWhenAStepLosesThePort)
+{
+    struct Case {
+        int writesLeft;
+        std::string output;
+    };
+    // The walk to the page takes 18 strokes of six writes, ENTER one more.
+    for (const Case& c : {Case{8, ""}, Case{18 * 6 + 2, promptDown}, Case{19 * 6 + 2, promptDown + promptUp}}) {
+        Pmc10 losingDevice;
+        const Outcome result = run(
+            [&](Pmc10&) {
+                fakeport::failWritesAfter(c.writesLeft);
+                EXPECT_TRUE(calibrateOnConsole(losingDevice, 1));
+            },
+            "ok\nok\n");
+        EXPECT_EQ(result.output, c.output) << c.writesLeft << " writes";
+        EXPECT_TRUE(losingDevice.isPortLost());
+        fakeport::failWritesAfter(-1);
+        losingDevice.reopenPort();
+    }
 }
 
 } // namespace
