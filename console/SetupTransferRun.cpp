@@ -60,9 +60,11 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
     const std::string program = commandName(commandLine);
     const BackupTarget target = checkBackupTarget(options.setupFile, options.force);
     if (target.problem != BackupTarget::Problem::none) {
-        std::cerr << program << ": " << target.message
-                  << (target.problem == BackupTarget::Problem::exists ? "; give --force to replace it" : "")
-                  << "; nothing was pressed" << std::endl;
+        std::cerr << program << ": "
+                  << backupRefusal(target.message
+                                   + (target.problem == BackupTarget::Problem::exists ? "; give --force to replace it"
+                                                                                     : ""))
+                  << std::endl;
         return exitSetupFileRefused;
     }
     OpenedMidi<MidiInput> input = ports.openInput(chosenMidiPort(options, program));
@@ -90,11 +92,10 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
 
     switch (backup.step) {
     case SetupBackup::Step::refused:
-        std::cerr << program << ": " << backup.problem << "; nothing was pressed" << std::endl;
+        std::cerr << program << ": " << backupRefusal(backup.problem) << std::endl;
         return exitSetupFileRefused;
     case SetupBackup::Step::failed:
-        std::cerr << program << ": " << backup.problem << "; " << options.setupFile << " was not written"
-                  << std::endl;
+        std::cerr << program << ": " << backupFailureLine(backup.problem, options.setupFile) << std::endl;
         return checkedExitStatus(commandLine, exitTransferFailed);
     case SetupBackup::Step::written:
         break;
