@@ -50,6 +50,6 @@ int runKeypanel(int argc, char* argv[])
                                     "keysend works without one" << std::endl;
         return exitNoDisplay;
     }
-    PanelApp app(chosenMidiPort(options, programName));
+    PanelApp app([options, programName] { return chosenMidiPort(options, programName); });
     return app.run();
 }

@@ -1,7 +1,5 @@
 #include "PanelApp.h"
 
-#include "AlsaMidiPorts.h"
-#include "Clock.h"
 #include "DeviceWorker.h"
 #include "FrontPanel.h"
 #include "InterruptGuard.h"
@@ -9,7 +7,6 @@
 #include "PortDialog.h"
 #include "PortState.h"
 #include "PortStatus.h"
-#include "SetupTransferRunner.h"
 #include "SetupTransfers.h"
 #include "Walks.h"
 #include "WindowStateFeed.h"
@@ -51,7 +48,7 @@ void interrupt_cb(void*)
 
 } // namespace
 
-PanelApp::PanelApp(std::string midiPort)
+PanelApp::PanelApp(SetupTransfers::ChosenMidiPort midiPort)
     : midiPort(std::move(midiPort))
 {
     fl_register_images();
@@ -83,13 +80,9 @@ int PanelApp::run()
         walks.stateShown(state);
     });
     panel.showState(worker.state());
-    // The runner walks a backup's keys through the worker: it goes before
-    // the worker, cancelling a run still under way and waiting for its walk
-    // back.
-    AlsaMidiPorts midiPorts;
-    SteadyClock clock;
-    SetupTransferRunner runner(worker, midiPorts, clock, midiPort);
-    SetupTransfers transfers(runner, window);
+    // A backup walks its keys through the worker: the transfers go before
+    // the worker, ending a run still under way and waiting for its walk back.
+    SetupTransfers transfers(worker, midiPort, window);
 
     Fl::add_check(interrupt_cb);
     allowWakeUps();

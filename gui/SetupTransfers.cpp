@@ -65,19 +65,20 @@ std::string portProblem(std::string message, const std::string& notDone)
 
 } // namespace
 
-SetupTransfers::SetupTransfers(SetupTransferRunner& runner, const Fl_Window& mainWindow)
-    : runner(runner)
+SetupTransfers::SetupTransfers(DeviceWorker& worker, ChosenMidiPort midiPort, const Fl_Window& mainWindow)
+    : worker(worker)
+    , midiPort(std::move(midiPort))
     , mainWindow(mainWindow)
-    , window([&runner] { runner.cancel(); })
+    , window([this] { made->cancel(); })
     , latest([this](const TransferStatus& status) { window.showStatus(status); })
 {
     programTransfers = this;
-    runner.setListener([this](const TransferStatus& status) { latest.offer(status); });
 }
 
 SetupTransfers::~SetupTransfers()
 {
-    runner.setListener({});
+    if (made)
+        made->setListener({});
     programTransfers = nullptr;
 }
 
@@ -87,12 +88,12 @@ void SetupTransfers::backUp()
     const std::string path = backupTarget(replace);
     if (path.empty())
         return;
-    const MidiPortChoice port = runner.choosePort(MidiDirection::input);
+    const MidiPortChoice port = runner().choosePort(MidiDirection::input);
     if (!port.port) {
         tell(backUpTitle, portProblem(port.failure.message, "nothing was pressed"));
         return;
     }
-    const std::string refusal = runner.startBackup({}, ChosenBackupFile{path, replace});
+    const std::string refusal = runner().startBackup({}, ChosenBackupFile{path, replace});
     if (!refusal.empty()) {
         tell(backUpTitle, refusal);
         return;
@@ -111,7 +112,7 @@ void SetupTransfers::restore()
         tell(restoreTitle, restoreRefusal(content.problem));
         return;
     }
-    const MidiPortChoice port = runner.choosePort(MidiDirection::output);
+    const MidiPortChoice port = runner().choosePort(MidiDirection::output);
     if (!port.port) {
         tell(restoreTitle, portProblem(port.failure.message, "nothing was sent"));
         return;
@@ -120,12 +121,21 @@ void SetupTransfers::restore()
     if (!agreed(restoreTitle,
                 restoreQuestion(content.messages.size(), totalBytes(content.messages), path, portName), "Send"))
         return;
-    const std::string refusal = runner.startRestore(std::move(content.messages), path, portName);
+    const std::string refusal = runner().startRestore(std::move(content.messages), path, portName);
     if (!refusal.empty()) {
         tell(restoreTitle, refusal);
         return;
     }
     window.begin(TransferStatus::Kind::restore, path, portName, mainWindow);
+}
+
+SetupTransferRunner& SetupTransfers::runner()
+{
+    if (!made) {
+        made.emplace(worker, midiPorts, clock, midiPort());
+        made->setListener([this](const TransferStatus& status) { latest.offer(status); });
+    }
+    return *made;
 }
 
 SetupTransfers& setupTransfers()

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "AlsaMidiPorts.h"
+#include "Clock.h"
 #include "LatestOnWindowThread.h"
 #include "SetupTransferRunner.h"
 #include "TransferWindow.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+
+class DeviceWorker;
 class Fl_Widget;
 
 // File > Back Up PMC10 Setup… and Restore PMC10 Setup…: a .syx file chosen,
@@ -13,10 +20,15 @@ class Fl_Widget;
 // window's thread.
 class SetupTransfers {
 public:
-    // The program's transfers (setupTransfers()) while they live. The runner
-    // must outlive them.
-    SetupTransfers(SetupTransferRunner& runner, const Fl_Window& mainWindow);
-    // Hears no more from the runner.
+    using ChosenMidiPort = std::function<std::string()>;
+
+    // The program's transfers (setupTransfers()) while they live. The worker
+    // must outlive them. midiPort gives the user's choice of MIDI port ("" for
+    // the only one there is); it is asked when a backup or restore first
+    // needs it, so that its settings are read then and not at every start.
+    SetupTransfers(DeviceWorker& worker, ChosenMidiPort midiPort, const Fl_Window& mainWindow);
+    // Hears no more from the runner, then ends a run under way its own way
+    // (a backup walks back) and waits for it.
     ~SetupTransfers();
     SetupTransfers(const SetupTransfers&) = delete;
     SetupTransfers& operator=(const SetupTransfers&) = delete;
@@ -25,10 +37,16 @@ public:
     void restore();
 
 private:
-    SetupTransferRunner& runner;
+    SetupTransferRunner& runner();
+
+    DeviceWorker& worker;
+    const ChosenMidiPort midiPort;
     const Fl_Window& mainWindow;
+    AlsaMidiPorts midiPorts;
+    SteadyClock clock;
     TransferWindow window;
     LatestOnWindowThread<TransferStatus> latest;
+    std::optional<SetupTransferRunner> made; // goes first, while the rest is there
 };
 
 SetupTransfers& setupTransfers();
