@@ -14,7 +14,8 @@ class MidiInput {
 public:
     virtual ~MidiInput() = default;
 
-    // Forgets the bytes that arrived before now.
+    // Forgets the bytes that arrived before now; those that come from now on
+    // are kept for read().
     virtual bool dropPending() = 0;
 
     // Waits at most timeout for bytes and appends those that arrived to bytes;

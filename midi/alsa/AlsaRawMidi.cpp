@@ -46,10 +46,17 @@ bool AlsaMidiInput::configure()
     return error == 0 || fail("set up", error);
 }
 
+// The kernel drops only outputs, and an input keeps what arrives only from
+// its first read or poll on (setting the buffer stopped it): reading until
+// nothing is left starts it and forgets what was there, so that a dump that
+// begins during the walk to it is kept.
 bool AlsaMidiInput::dropPending()
 {
-    const int error = snd_rawmidi_drop(handle_);
-    return error == 0 || fail("clear", error);
+    std::uint8_t unread[4096];
+    ssize_t got = 0;
+    while ((got = snd_rawmidi_read(handle_, unread, sizeof unread)) > 0) {
+    }
+    return got == -EAGAIN || fail("clear", static_cast<int>(got));
 }
 
 bool AlsaMidiInput::read(MidiBytes& bytes, std::chrono::milliseconds timeout)
@@ -64,21 +71,16 @@ bool AlsaMidiInput::read(MidiBytes& bytes, std::chrono::milliseconds timeout)
         return fail("wait for", errno);
     if (ready == 0)
         return true;
-    unsigned short events = 0;
-    snd_rawmidi_poll_descriptors_revents(handle_, descriptors.data(), static_cast<unsigned>(descriptors.size()),
-                                         &events);
     std::uint8_t chunk[4096];
     for (;;) {
         const ssize_t got = snd_rawmidi_read(handle_, chunk, sizeof chunk);
         if (got == -EAGAIN || got == 0)
             break;
+        // An unplugged interface fails the read (ENODEV).
         if (got < 0)
             return fail("read", static_cast<int>(got));
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    // An unplugged interface stays readable and gives nothing more.
-    if ((events & (POLLERR | POLLHUP)) != 0)
-        return fail("read", ENODEV);
     return true;
 }
 

@@ -119,7 +119,7 @@ TEST_F(AlsaMidi, OpensAnInputNonBlockingWithALargeBuffer)
     }
     const std::vector<std::string> requests = fakesound::requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "open /dev/snd/midiC0D0 read non-blocking"), 3);
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "params buffer 65536"), 3);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "params input buffer 65536"), 3);
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                             [](const std::string& request) { return request.compare(0, 7, "unknown") == 0; }),
               0);
@@ -143,12 +143,15 @@ TEST_F(AlsaMidi, ReadsWhatTheDeviceSendsAndTimesOut)
     EXPECT_EQ(dropped, 12U);
 }
 
-TEST_F(AlsaMidi, DropsTheBytesWaiting)
+// The dump starts during the walk to it, before the recording reads.
+TEST_F(AlsaMidi, DropsTheBytesWaitingAndKeepsThoseThatComeBeforeTheNextRead)
 {
     const OpenedMidi<MidiInput> opened = ports.openInput("hw:0,0");
     ASSERT_TRUE(opened.port) << opened.failure.message;
+    MidiBytes before;
+    ASSERT_TRUE(opened.port->read(before, milliseconds(1)));
     deviceSends({0xF0, 0x66, 0xF7});
-    ASSERT_TRUE(opened.port->dropPending());
+    ASSERT_TRUE(opened.port->dropPending()) << opened.port->failure();
     deviceSends({0xF0, 0x01, 0xF7});
     EXPECT_EQ(readAtLeast(*opened.port, 3), (MidiBytes{0xF0, 0x01, 0xF7}));
 }
@@ -157,7 +160,7 @@ TEST_F(AlsaMidi, AnUnpluggedInterfaceFailsTheRead)
 {
     const OpenedMidi<MidiInput> opened = ports.openInput("hw:0,0");
     ASSERT_TRUE(opened.port) << opened.failure.message;
-    shutdown(fakesound::deviceEnd(), SHUT_RDWR);
+    fakesound::unplug();
     MidiBytes bytes;
     EXPECT_FALSE(opened.port->read(bytes, milliseconds(1000)));
     EXPECT_EQ(opened.port->failure(), "cannot read the MIDI port hw:CARD=PMCTEST,DEV=0: No such device");
@@ -180,7 +183,7 @@ TEST_F(AlsaMidi, WritesEachMessageWholeAndDrainsIt)
     EXPECT_EQ(received, message);
     const std::vector<std::string> requests = fakesound::requests();
     EXPECT_EQ(requests.front(), "open /dev/snd/midiC1D0 write non-blocking");
-    EXPECT_EQ(requests.back(), "drain");
+    EXPECT_EQ(requests.back(), "drain output");
 }
 
 TEST_F(AlsaMidi, ABusyPortNamesItsHolderWhenTheKernelTells)

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sound/asound.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -27,6 +28,13 @@ struct OpenNode {
     int device = -1; // -1 for the control node
     int testEnd = -1;
     int subdevice = 0;
+    bool input = false; // the streams the open mode gave the node
+    bool output = false;
+    // The kernel keeps what arrives at an input only while the input runs:
+    // from a read or poll on, until its parameters are set or it is drained.
+    bool inputRunning = false;
+    bool unplugged = false;
+    unsigned userVersion = 0;
 };
 
 struct Devices {
@@ -69,6 +77,24 @@ int realIoctl(int fd, unsigned long request, void* argument)
     return ioctl(fd, request, argument);
 }
 
+ssize_t realRead(int fd, void* buffer, std::size_t size)
+{
+    static const auto read = next<ssize_t (*)(int, void*, std::size_t)>("read");
+    return read(fd, buffer, size);
+}
+
+ssize_t realWrite(int fd, const void* buffer, std::size_t size)
+{
+    static const auto write = next<ssize_t (*)(int, const void*, std::size_t)>("write");
+    return write(fd, buffer, size);
+}
+
+int realPoll(pollfd* descriptors, nfds_t count, int timeout)
+{
+    static const auto poll = next<int (*)(pollfd*, nfds_t, int)>("poll");
+    return poll(descriptors, count, timeout);
+}
+
 int fail(int error)
 {
     errno = error;
@@ -87,6 +113,12 @@ std::string openMode(int flags)
     return mode + ((flags & O_NONBLOCK) != 0 ? " non-blocking" : "");
 }
 
+std::string streamName(int stream)
+{
+    return stream == SNDRV_RAWMIDI_STREAM_INPUT ? "input" : stream == SNDRV_RAWMIDI_STREAM_OUTPUT ? "output"
+                                                                                                   : "stream " + std::to_string(stream);
+}
+
 // A stream socket connected to the test process listening at path.
 int connectedTo(const std::string& path)
 {
@@ -103,7 +135,24 @@ int connectedTo(const std::string& path)
     return fail(error);
 }
 
-// Opens a node of /dev/snd, or fails as the kernel would; -2 for any other path.
+// Forgets what the device sent and the program has not read.
+void discardUnread(int fd)
+{
+    char unread[4096];
+    while (recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0) {
+    }
+}
+
+// A read or poll starts the input; what came while it was stopped is lost.
+void startInput(int fd, OpenNode& node)
+{
+    if (node.input && !node.inputRunning)
+        discardUnread(fd);
+    node.inputRunning = node.input;
+}
+
+// Opens a node of /dev/snd, or fails as the kernel would (sound/core/rawmidi.c,
+// snd_rawmidi_open and assign_substream); -2 for any other path.
 int openNode(const char* path, int flags)
 {
     int card = -1;
@@ -123,40 +172,52 @@ int openNode(const char* path, int flags)
     if (midi && (device < 0 || device >= static_cast<int>(present.devices.size())))
         return fail(ENOENT);
 
-    int fd = -1;
-    int testEnd = -1;
-    int subdevice = 0;
+    OpenNode opened{card, midi ? device : -1};
     if (control) {
-        fd = realOpen("/dev/null", O_RDONLY | O_CLOEXEC, 0);
-    } else {
-        const FakeMidiDevice& node = present.devices[static_cast<std::size_t>(device)];
-        subdevice = all.preferredSubdevice >= 0 && all.preferredSubdevice < node.subdevices ? all.preferredSubdevice : 0;
-        all.requests.push_back(std::string("open ") + path + " " + openMode(flags)
-                               + (node.subdevices > 1 ? " subdevice " + std::to_string(subdevice) : ""));
-        if (node.denied)
-            return fail(EACCES);
-        if (node.busy)
-            return fail(EBUSY);
-        int ends[2] = {-1, -1};
-        if (!all.nodeSocket.empty()) {
-            ends[0] = connectedTo(all.nodeSocket);
-            if (ends[0] < 0)
-                return -1;
-        } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-            return -1;
-        }
-        if ((flags & O_NONBLOCK) != 0)
-            fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        fd = ends[0];
-        testEnd = ends[1];
-        if (testEnd >= 0)
-            all.testEnds.push_back(testEnd);
+        const int fd = realOpen("/dev/null", O_RDONLY | O_CLOEXEC, 0);
+        if (fd >= 0)
+            all.nodes[fd] = opened;
+        return fd;
     }
-    if (fd >= 0)
-        all.nodes[fd] = {card, device, testEnd, subdevice};
-    return fd;
+    const FakeMidiDevice& node = present.devices[static_cast<std::size_t>(device)];
+    const int access = flags & O_ACCMODE;
+    opened.input = access != O_WRONLY;
+    opened.output = access != O_RDONLY;
+    opened.subdevice = all.preferredSubdevice >= 0 ? all.preferredSubdevice : 0;
+    all.requests.push_back(std::string("open ") + path + " " + openMode(flags)
+                           + (node.subdevices > 1 ? " subdevice " + std::to_string(opened.subdevice) : ""));
+    if ((flags & O_APPEND) != 0 && (flags & O_NONBLOCK) == 0)
+        return fail(EINVAL);
+    if (node.denied)
+        return fail(EACCES);
+    if ((opened.input && !node.input) || (opened.output && !node.output))
+        return fail(ENXIO);
+    if (opened.subdevice >= node.subdevices)
+        return fail(ENODEV);
+    // The kernel waits for a busy port unless the open is non-blocking; the
+    // fake never waits, so it refuses both.
+    if (node.busy)
+        return fail(EBUSY);
+    int ends[2] = {-1, -1};
+    if (!all.nodeSocket.empty()) {
+        ends[0] = connectedTo(all.nodeSocket);
+        if (ends[0] < 0)
+            return -1;
+    } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) != 0)
+        fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    opened.testEnd = ends[1];
+    if (opened.testEnd >= 0)
+        all.testEnds.push_back(opened.testEnd);
+    all.nodes[ends[0]] = opened;
+    return ends[0];
 }
 
+// The requests of a control node that libasound makes for raw MIDI, as
+// sound/core/control.c (snd_ctl_ioctl) and sound/core/rawmidi.c
+// (snd_rawmidi_control_ioctl) answer them.
 int controlRequest(Devices& all, const OpenNode& node, unsigned long request, void* argument)
 {
     const FakeSoundCard& card = all.cards[static_cast<std::size_t>(node.card)];
@@ -177,25 +238,36 @@ int controlRequest(Devices& all, const OpenNode& node, unsigned long request, vo
     }
     case SNDRV_CTL_IOCTL_RAWMIDI_NEXT_DEVICE: {
         int& device = *static_cast<int*>(argument);
-        device = device + 1 < static_cast<int>(card.devices.size()) ? device + 1 : -1;
+        device = device < 0 ? 0 : device + 1;
+        if (device >= static_cast<int>(card.devices.size()))
+            device = -1;
         return 0;
     }
     case SNDRV_CTL_IOCTL_RAWMIDI_INFO: {
         auto* info = static_cast<snd_rawmidi_info*>(argument);
         if (info->device >= card.devices.size())
             return fail(ENXIO);
+        if (info->stream < 0 || info->stream > SNDRV_RAWMIDI_STREAM_LAST)
+            return fail(EINVAL);
         const FakeMidiDevice& device = card.devices[info->device];
-        if (info->subdevice >= static_cast<unsigned>(device.subdevices))
-            return fail(ENXIO);
         const bool input = info->stream == SNDRV_RAWMIDI_STREAM_INPUT;
         if (!(input ? device.input : device.output))
             return fail(ENOENT);
+        if (info->subdevice >= static_cast<unsigned>(device.subdevices))
+            return fail(ENXIO);
+        const unsigned deviceNumber = info->device;
+        const unsigned subdevice = info->subdevice;
+        const int stream = info->stream;
+        std::memset(info, 0, sizeof *info);
         info->card = node.card;
+        info->device = deviceNumber;
+        info->subdevice = subdevice;
+        info->stream = stream;
         info->flags = (device.input ? SNDRV_RAWMIDI_INFO_INPUT : 0) | (device.output ? SNDRV_RAWMIDI_INFO_OUTPUT : 0)
             | (device.input && device.output ? SNDRV_RAWMIDI_INFO_DUPLEX : 0);
         copy(info->id, sizeof info->id, card.name);
         copy(info->name, sizeof info->name, device.name);
-        copy(info->subname, sizeof info->subname, device.name + " " + std::to_string(info->subdevice + 1));
+        copy(info->subname, sizeof info->subname, device.name + " " + std::to_string(subdevice + 1));
         info->subdevices_count = static_cast<unsigned>(device.subdevices);
         info->subdevices_avail = device.busy ? 0 : static_cast<unsigned>(device.subdevices);
         return 0;
@@ -231,41 +303,118 @@ void drain(int testEnd)
     }
 }
 
-int midiRequest(Devices& all, int fd, const OpenNode& node, unsigned long request, void* argument)
+// Whether the node has the stream a request names; false (with errno) when
+// the kernel refuses it: EINVAL for a stream the node lacks or no stream.
+bool hasStream(const OpenNode& node, int stream)
 {
+    if ((stream == SNDRV_RAWMIDI_STREAM_INPUT && node.input) || (stream == SNDRV_RAWMIDI_STREAM_OUTPUT && node.output))
+        return true;
+    errno = EINVAL;
+    return false;
+}
+
+// The buffer rules of sound/core/rawmidi.c, resize_runtime_buffer and
+// snd_rawmidi_input_params.
+bool acceptable(const OpenNode& node, snd_rawmidi_params params)
+{
+    if (node.userVersion < SNDRV_PROTOCOL_VERSION(2, 0, 2))
+        params.mode = 0;
+    const unsigned framing = params.mode & SNDRV_RAWMIDI_MODE_FRAMING_MASK;
+    const unsigned clock = params.mode & SNDRV_RAWMIDI_MODE_CLOCK_MASK;
+    if (params.stream == SNDRV_RAWMIDI_STREAM_INPUT
+        && ((framing == SNDRV_RAWMIDI_MODE_FRAMING_NONE && clock != SNDRV_RAWMIDI_MODE_CLOCK_NONE)
+            || clock > SNDRV_RAWMIDI_MODE_CLOCK_MONOTONIC_RAW || framing > SNDRV_RAWMIDI_MODE_FRAMING_TSTAMP))
+        return false;
+    if (params.buffer_size < 32 || params.buffer_size > 1024 * 1024)
+        return false;
+    if (framing == SNDRV_RAWMIDI_MODE_FRAMING_TSTAMP && (params.buffer_size & 0x1f) != 0)
+        return false;
+    return params.avail_min >= 1 && params.avail_min <= params.buffer_size;
+}
+
+// The requests of a raw MIDI node, as sound/core/rawmidi.c (snd_rawmidi_ioctl)
+// answers them: each names the stream it is for, and the node must have it.
+// Draining an output waits outside the lock (see ioctl).
+int midiRequest(Devices& all, int fd, OpenNode& node, unsigned long request, void* argument)
+{
+    if (_IOC_TYPE(request) != 'W')
+        return fail(ENOTTY);
     switch (request) {
-    case SNDRV_RAWMIDI_IOCTL_INFO: {
-        auto* info = static_cast<snd_rawmidi_info*>(argument);
-        info->card = node.card;
-        info->device = static_cast<unsigned>(node.device);
-        info->subdevice = static_cast<unsigned>(node.subdevice);
-        return 0;
-    }
     case SNDRV_RAWMIDI_IOCTL_PVERSION:
         *static_cast<int*>(argument) = SNDRV_RAWMIDI_VERSION;
         return 0;
+    case SNDRV_RAWMIDI_IOCTL_INFO: {
+        auto* info = static_cast<snd_rawmidi_info*>(argument);
+        const int stream = info->stream;
+        if (stream != SNDRV_RAWMIDI_STREAM_INPUT && stream != SNDRV_RAWMIDI_STREAM_OUTPUT)
+            return fail(EINVAL);
+        if (!(stream == SNDRV_RAWMIDI_STREAM_INPUT ? node.input : node.output))
+            return fail(ENODEV);
+        const FakeSoundCard& card = all.cards[static_cast<std::size_t>(node.card)];
+        const FakeMidiDevice& device = card.devices[static_cast<std::size_t>(node.device)];
+        std::memset(info, 0, sizeof *info);
+        info->card = node.card;
+        info->device = static_cast<unsigned>(node.device);
+        info->subdevice = static_cast<unsigned>(node.subdevice);
+        info->stream = stream;
+        info->flags = (device.input ? SNDRV_RAWMIDI_INFO_INPUT : 0) | (device.output ? SNDRV_RAWMIDI_INFO_OUTPUT : 0)
+            | (device.input && device.output ? SNDRV_RAWMIDI_INFO_DUPLEX : 0);
+        copy(info->id, sizeof info->id, card.name);
+        copy(info->name, sizeof info->name, device.name);
+        copy(info->subname, sizeof info->subname, device.name + " " + std::to_string(node.subdevice + 1));
+        info->subdevices_count = static_cast<unsigned>(device.subdevices);
+        info->subdevices_avail = static_cast<unsigned>(device.subdevices - 1);
+        return 0;
+    }
     case SNDRV_RAWMIDI_IOCTL_USER_PVERSION:
+        node.userVersion = *static_cast<const unsigned*>(argument);
         return 0;
     case SNDRV_RAWMIDI_IOCTL_PARAMS: {
         const auto* params = static_cast<const snd_rawmidi_params*>(argument);
-        all.requests.push_back("params buffer " + std::to_string(params->buffer_size));
-        return 0;
+        all.requests.push_back("params " + streamName(params->stream) + " buffer "
+                               + std::to_string(params->buffer_size));
+        if (!hasStream(node, params->stream))
+            return -1;
+        // Setting an input's parameters drains it first, as a drain does.
+        if (params->stream == SNDRV_RAWMIDI_STREAM_INPUT) {
+            discardUnread(fd);
+            node.inputRunning = false;
+        }
+        return acceptable(node, *params) ? 0 : fail(EINVAL);
     }
     case SNDRV_RAWMIDI_IOCTL_STATUS: {
         auto* status = static_cast<snd_rawmidi_status*>(argument);
-        int readable = 0;
-        realIoctl(fd, FIONREAD, &readable);
-        status->avail = static_cast<std::size_t>(readable);
-        status->xruns = all.overrun;
-        all.overrun = 0;
-        all.requests.push_back("status");
+        const int stream = status->stream;
+        all.requests.push_back("status " + streamName(stream));
+        if (!hasStream(node, stream))
+            return -1;
+        std::memset(status, 0, sizeof *status);
+        status->stream = stream;
+        if (stream == SNDRV_RAWMIDI_STREAM_INPUT) {
+            int readable = 0;
+            realIoctl(fd, FIONREAD, &readable);
+            status->avail = static_cast<std::size_t>(readable);
+            status->xruns = all.overrun;
+            all.overrun = 0;
+        }
         return 0;
     }
     case SNDRV_RAWMIDI_IOCTL_DROP: {
-        char unread[4096];
-        while (recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0) {
-        }
-        all.requests.push_back("drop");
+        const int stream = *static_cast<const int*>(argument);
+        all.requests.push_back("drop " + streamName(stream));
+        // Only an output can be dropped; what it has sent has left already.
+        if (stream != SNDRV_RAWMIDI_STREAM_OUTPUT || !hasStream(node, stream))
+            return fail(EINVAL);
+        return 0;
+    }
+    case SNDRV_RAWMIDI_IOCTL_DRAIN: {
+        const int stream = *static_cast<const int*>(argument);
+        all.requests.push_back("drain " + streamName(stream));
+        if (!hasStream(node, stream))
+            return -1;
+        // Draining an input forgets what it holds and stops it.
+        discardUnread(fd);
+        node.inputRunning = false;
         return 0;
     }
     default:
@@ -322,28 +471,99 @@ int ioctl(int fd, unsigned long request, ...) noexcept
 
     Devices& all = devices();
     std::unique_lock<std::mutex> lock(all.mutex);
-    const auto node = all.nodes.find(fd);
-    if (node == all.nodes.end()) {
+    const auto found = all.nodes.find(fd);
+    if (found == all.nodes.end()) {
         lock.unlock();
         return realIoctl(fd, request, argument);
     }
-    if (node->second.device >= 0 && request == SNDRV_RAWMIDI_IOCTL_DRAIN) {
+    OpenNode& node = found->second;
+    // A card that is gone answers every request of its open files so.
+    if (node.unplugged)
+        return fail(ENODEV);
+    if (node.device >= 0 && request == SNDRV_RAWMIDI_IOCTL_DRAIN
+        && *static_cast<const int*>(argument) == SNDRV_RAWMIDI_STREAM_OUTPUT && node.output) {
         // The test's end must be free to take the bytes meanwhile.
-        const int testEnd = node->second.testEnd;
+        const int testEnd = node.testEnd;
         const std::string drainLog = all.drainLog;
         lock.unlock();
         if (!drainLog.empty())
             noteDrainStart(drainLog);
         drain(testEnd);
         lock.lock();
-        all.requests.push_back("drain");
+        all.requests.push_back("drain output");
         return 0;
     }
-    const int result = node->second.device < 0 ? controlRequest(all, node->second, request, argument)
-                                               : midiRequest(all, fd, node->second, request, argument);
+    const int result = node.device < 0 ? controlRequest(all, node, request, argument)
+                                       : midiRequest(all, fd, node, request, argument);
     if (result != 0 && errno == ENOTTY)
         all.requests.push_back(describe(request));
     return result;
+}
+
+// Reads and writes of a raw MIDI node go to the socket once the kernel's
+// rules are met: the file's mode (EBADF from the VFS), a card still there,
+// and an input that runs from its first read on.
+ssize_t read(int fd, void* buffer, std::size_t size)
+{
+    Devices& all = devices();
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        const auto found = all.nodes.find(fd);
+        if (found != all.nodes.end() && found->second.device >= 0) {
+            OpenNode& node = found->second;
+            if (!node.input)
+                return fail(EBADF);
+            if (node.unplugged)
+                return fail(ENODEV);
+            startInput(fd, node);
+        }
+    }
+    return realRead(fd, buffer, size);
+}
+
+ssize_t write(int fd, const void* buffer, std::size_t size)
+{
+    Devices& all = devices();
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        const auto found = all.nodes.find(fd);
+        if (found != all.nodes.end() && found->second.device >= 0) {
+            if (!found->second.output)
+                return fail(EBADF);
+            if (found->second.unplugged)
+                return fail(ENODEV);
+        }
+    }
+    return realWrite(fd, buffer, size);
+}
+
+// A poll starts the inputs it waits on; a node whose card is gone reports
+// an error at once, as the kernel's files of a disconnected card do.
+int poll(pollfd* descriptors, nfds_t count, int timeout)
+{
+    Devices& all = devices();
+    int gone = 0;
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        for (nfds_t index = 0; index < count; ++index) {
+            descriptors[index].revents = 0;
+            const auto found = all.nodes.find(descriptors[index].fd);
+            if (found == all.nodes.end() || found->second.device < 0)
+                continue;
+            if (found->second.unplugged) {
+                descriptors[index].revents = POLLERR | POLLNVAL;
+                ++gone;
+            } else {
+                startInput(descriptors[index].fd, found->second);
+            }
+        }
+    }
+    return gone > 0 ? gone : realPoll(descriptors, count, timeout);
+}
+
+int __poll_chk(pollfd* descriptors, nfds_t count, int timeout, std::size_t)
+{
+    return poll(descriptors, count, timeout);
 }
 
 int close(int fd)
@@ -383,6 +603,14 @@ int deviceEnd()
 {
     std::lock_guard<std::mutex> lock(devices().mutex);
     return devices().testEnds.empty() ? -1 : devices().testEnds.back();
+}
+
+void unplug()
+{
+    std::lock_guard<std::mutex> lock(devices().mutex);
+    devices().cards.clear();
+    for (auto& node : devices().nodes)
+        node.second.unplugged = true;
 }
 
 void overrun(std::size_t bytes)

@@ -5,10 +5,11 @@
 #include <vector>
 
 // Sound cards under /dev/snd as the kernel shows them to libasound, for a
-// machine without any: the test executable's open, ioctl and close take the
-// place of the C library's for every caller, libasound included, and serve
-// /dev/snd/controlCn and /dev/snd/midiCnDm; everything else goes on to the
-// C library. A raw MIDI node is one end of a socket pair, so libasound's own
+// machine without any: the test executable's open, ioctl, read, write, poll
+// and close take the place of the C library's for every caller, libasound
+// included, and serve /dev/snd/controlCn and /dev/snd/midiCnDm with the
+// rules of the kernel's sound/core/rawmidi.c and control.c; everything else
+// goes on to the C library. A raw MIDI node is one end of a socket pair, so libasound's own
 // read, write and poll work on it unchanged; the test holds the other end and
 // plays the device.
 
@@ -48,9 +49,15 @@ int deviceEnd();
 // Bytes the device dropped, for the next status request to report.
 void overrun(std::size_t bytes);
 
-// What the program asked of the nodes, in order: "open /dev/snd/midiC0D0
-// read non-blocking" (with " subdevice N" on a device with several), "params buffer 65536", "drop", "drain", "status", and
-// "unknown W 0x..." for requests the fake does not know.
+// The interface is unplugged: every card goes, and the nodes still open
+// answer reads, writes and requests with ENODEV and polls with an error.
+void unplug();
+
+// What the program asked of the raw MIDI nodes, in order: "open
+// /dev/snd/midiC0D0 read non-blocking" (with " subdevice N" on a device with
+// several), "params input buffer 65536", "drain input", "drain output",
+// "drop output", "status input", and "unknown W 0x..." for requests the fake
+// does not know (refused with ENOTTY, as the kernel refuses them).
 std::vector<std::string> requests();
 
 // Forgets the requests, closes the test's ends, unplugs every card.
