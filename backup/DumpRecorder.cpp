@@ -37,16 +37,15 @@ public:
             if (now - start_ >= limits_.total)
                 return fail(BackupProblem::tooLong,
                             "the data from " + input_.name() + " did not end within " + seconds(limits_.total));
-            if (!lastSysex_ && now - start_ >= limits_.firstByte)
-                return noData();
-            if (lastSysex_ && now - *lastSysex_ >= limits_.idle)
-                return parser_.inMessage() ? incomplete("it has no end (F7) after " + seconds(limits_.idle)
-                                                        + " without a byte")
-                                           : finished(now);
-
+            // The time is up only if nothing came meanwhile: a reader held up
+            // on a busy machine first takes the bytes that waited for it.
+            const bool timeUp = lastSysex_ ? now - *lastSysex_ >= limits_.idle : now - start_ >= limits_.firstByte;
+            const std::optional<microseconds> sysexBefore = lastSysex_;
             const microseconds deadline =
                 std::min(start_ + limits_.total, lastSysex_ ? *lastSysex_ + limits_.idle : start_ + limits_.firstByte);
-            const auto wait = std::clamp(std::chrono::ceil<milliseconds>(deadline - now), milliseconds{1}, readSlice);
+            const auto wait = timeUp ? milliseconds{0}
+                                     : std::clamp(std::chrono::ceil<milliseconds>(deadline - now), milliseconds{1},
+                                                  readSlice);
             bytes.clear();
             if (!input_.read(bytes, wait))
                 return fail(BackupProblem::inputFailed, input_.failure());
@@ -72,6 +71,8 @@ public:
             }
             if (progress)
                 progress({parser_.sysexBytes(), parser_.messages().size(), arrived - lastSysex_.value_or(start_)});
+            if (timeUp && lastSysex_ == sysexBefore)
+                return timedOut(now);
         }
     }
 
@@ -90,6 +91,15 @@ private:
         return fail(BackupProblem::incomplete, "an incomplete System Exclusive message came from " + input_.name()
                                                    + " (" + std::to_string(parser_.openBytes())
                                                    + " bytes of it): " + why);
+    }
+
+    Recording timedOut(microseconds now) const
+    {
+        if (!lastSysex_)
+            return noData();
+        return parser_.inMessage()
+            ? incomplete("it has no end (F7) after " + seconds(limits_.idle) + " without a byte")
+            : finished(now);
     }
 
     Recording noData() const

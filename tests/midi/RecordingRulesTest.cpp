@@ -182,6 +182,24 @@ TEST_F(Recording_, ReportsProgressAtLeastTenTimesASecond)
     EXPECT_EQ(seen.back().sinceLastByte, milliseconds(1000));
 }
 
+// A busy machine holds the reader up for longer than the idle time while
+// the dump goes on: it takes the bytes that waited, and does not call the
+// message broken or the dump ended.
+TEST_F(Recording_, AReaderHeldUpPastTheTimeLimitsTakesTheBytesThatWaitedFirst)
+{
+    input.arrive(milliseconds(100), {0xF0, 0x01});
+    input.arrive(milliseconds(1500), {0x02, 0xF7});
+    input.arrive(milliseconds(2600), {0xF0, 0x03, 0xF7});
+    // Held up after the first read, until after the second part came.
+    const Recording recording = recordDump(input, clock, limits, cancel, [this](const TransferProgress&) {
+        if (clock.now() == milliseconds(100))
+            clock.moveTo(milliseconds(1700));
+    });
+
+    EXPECT_EQ(recording.problem, BackupProblem::none) << recording.failure;
+    EXPECT_EQ(recording.messages, (std::vector<MidiBytes>{{0xF0, 0x01, 0x02, 0xF7}, {0xF0, 0x03, 0xF7}}));
+}
+
 TEST_F(Recording_, ACancelEndsItAtTheNextRead)
 {
     input.arrive(milliseconds(200), {0xF0, 0x01, 0xF7});
