@@ -24,12 +24,12 @@ GAP_SECONDS = 0.150  # keysend's pause between two messages of a restore
 WIRE_SECONDS_PER_BYTE = 0.000320
 
 # The cases, each after its marker in the trace; the script prints
-# "@@ CASE WHAT ..." lines that the tests read.
+# "case: CASE WHAT ..." lines that the tests read.
 GUEST_SCRIPT = r"""
 result() {
-    echo "@@ $1 status $2"
-    sed "s/^/@@ $1 says /" /tmp/$1.out
-    [ ! -e "$3" ] || od -An -v -tx1 "$3" | sed "s/^/@@ $1 file /"
+    echo "case: $1 status $2"
+    sed "s/^/case: $1 says /" /tmp/$1.out
+    [ ! -e "$3" ] || od -An -v -tx1 "$3" | sed "s/^/case: $1 file /"
 }
 outb 0x378 0xff
 
@@ -39,7 +39,7 @@ sender=$!
 keysend --port /dev/parport0 --midi hw:0,0 --backup /tmp/backup.syx > /tmp/backup-sent.out 2>&1
 status=$?
 wait $sender
-echo "@@ backup-sent sender $?"
+echo "case: backup-sent sender $?"
 result backup-sent $status /tmp/backup.syx
 
 outb 0x37f 2
@@ -55,7 +55,7 @@ keysend --midi hw:0,0 --restore /bin/restore.syx --yes > /tmp/restore.out 2>&1
 status=$?
 read end rest < /proc/uptime
 wait $receiver
-echo "@@ restore seconds $start $end"
+echo "case: restore seconds $start $end"
 result restore $status /tmp/received.bin
 
 outb 0x37f 4
@@ -130,8 +130,8 @@ def data_writes_by_case(trace):
 
 
 def reported(output, case, what):
-    """The words of the lines "@@ CASE WHAT ..." of the machine's output."""
-    prefix = "@@ %s %s " % (case, what)
+    """The words of the lines "case: CASE WHAT ..." of the machine's output."""
+    prefix = "case: %s %s " % (case, what)
     return [line[len(prefix):] for line in output.splitlines() if line.startswith(prefix)]
 
 

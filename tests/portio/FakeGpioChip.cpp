@@ -1,5 +1,6 @@
 #include "FakeGpioChip.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,9 +78,15 @@ void copyName(char (&field)[N], const std::string& text)
     std::snprintf(field, N, "%s", text.c_str());
 }
 
+bool allZero(const void* bytes, std::size_t size)
+{
+    const auto* byte = static_cast<const unsigned char*>(bytes);
+    return std::all_of(byte, byte + size, [](unsigned char value) { return value == 0; });
+}
+
 int answerLineInfo(const FakeGpioChip& chip, gpio_v2_line_info& info)
 {
-    if (info.offset >= chip.lines.size())
+    if (info.offset >= chip.lines.size() || !allZero(info.padding, sizeof info.padding))
         return EINVAL;
     const FakeGpioLine& line = chip.lines[info.offset];
     copyName(info.name, line.name);
@@ -88,10 +95,55 @@ int answerLineInfo(const FakeGpioChip& chip, gpio_v2_line_info& info)
     return 0;
 }
 
+// gpio_v2_line_flags_validate of drivers/gpio/gpiolib-cdev.c (no HTE).
+bool validFlags(std::uint64_t flags)
+{
+    constexpr std::uint64_t direction = GPIO_V2_LINE_FLAG_INPUT | GPIO_V2_LINE_FLAG_OUTPUT;
+    constexpr std::uint64_t edges = GPIO_V2_LINE_FLAG_EDGE_RISING | GPIO_V2_LINE_FLAG_EDGE_FALLING;
+    constexpr std::uint64_t drives = GPIO_V2_LINE_FLAG_OPEN_DRAIN | GPIO_V2_LINE_FLAG_OPEN_SOURCE;
+    constexpr std::uint64_t biases =
+        GPIO_V2_LINE_FLAG_BIAS_PULL_UP | GPIO_V2_LINE_FLAG_BIAS_PULL_DOWN | GPIO_V2_LINE_FLAG_BIAS_DISABLED;
+    constexpr std::uint64_t known = GPIO_V2_LINE_FLAG_USED | GPIO_V2_LINE_FLAG_ACTIVE_LOW | direction | edges
+        | drives | biases | GPIO_V2_LINE_FLAG_EVENT_CLOCK_REALTIME;
+    const auto count = [flags](std::uint64_t group) { return __builtin_popcountll(flags & group); };
+    return (flags & ~known) == 0 && count(direction) < 2 && ((flags & edges) == 0 || (flags & GPIO_V2_LINE_FLAG_INPUT))
+        && count(drives) < 2 && ((flags & drives) == 0 || (flags & GPIO_V2_LINE_FLAG_OUTPUT))
+        && ((flags & biases) == 0 || (flags & direction) != 0) && count(biases) < 2;
+}
+
+// gpio_v2_line_config_validate: the padding zero, and each line's flags (its
+// first FLAGS attribute's, else the request's) valid.
+int configRefusal(const gpio_v2_line_config& config, unsigned lines)
+{
+    if (config.num_attrs > GPIO_V2_LINE_NUM_ATTRS_MAX || !allZero(config.padding, sizeof config.padding))
+        return EINVAL;
+    for (unsigned index = 0; index < config.num_attrs; ++index)
+        if (config.attrs[index].attr.padding != 0)
+            return EINVAL;
+    if (!allZero(config.attrs + config.num_attrs, (GPIO_V2_LINE_NUM_ATTRS_MAX - config.num_attrs) * sizeof *config.attrs))
+        return EINVAL;
+    for (unsigned line = 0; line < lines; ++line) {
+        std::uint64_t flags = config.flags;
+        for (unsigned index = 0; index < config.num_attrs; ++index) {
+            const gpio_v2_line_config_attribute& attribute = config.attrs[index];
+            if (attribute.attr.id == GPIO_V2_LINE_ATTR_ID_FLAGS && (attribute.mask >> line & 1) != 0) {
+                flags = attribute.attr.flags;
+                break;
+            }
+        }
+        if (!validFlags(flags))
+            return EINVAL;
+    }
+    return 0;
+}
+
 int answerLineRequest(const FakeGpioChip& chip, gpio_v2_line_request& request, int lineRequestFd)
 {
-    if (request.num_lines == 0 || request.num_lines > GPIO_V2_LINES_MAX)
+    if (request.num_lines == 0 || request.num_lines > GPIO_V2_LINES_MAX
+        || !allZero(request.padding, sizeof request.padding))
         return EINVAL;
+    if (const int error = configRefusal(request.config, request.num_lines))
+        return error;
     for (unsigned index = 0; index < request.num_lines; ++index) {
         if (request.offsets[index] >= chip.lines.size())
             return EINVAL;

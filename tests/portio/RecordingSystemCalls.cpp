@@ -46,6 +46,16 @@ const std::pair<unsigned long, const char*> kRequests[] = {
     {PPWDATA, "PPWDATA"},
 };
 
+// What ppdev refuses (drivers/char/ppdev.c, pp_do_ioctl): a second claim,
+// and every other request of ours before the claim; it knows no others.
+int ppdevRefusal(unsigned long request, bool claimed)
+{
+    if (request == PPCLAIM)
+        return claimed ? EINVAL : 0;
+    const bool known = request == PPRELEASE || request == PPDATADIR || request == PPWDATA;
+    return known && claimed ? 0 : EINVAL;
+}
+
 std::string argumentOf(unsigned long request, const void* argument)
 {
     if (request == PPDATADIR)
@@ -91,6 +101,8 @@ int RecordingSystemCalls::openFile(const char* path, int flags)
 int RecordingSystemCalls::closeFile(int fd)
 {
     --descriptorsOpen;
+    if (fd == kDeviceFd)
+        claimed_ = false;
     return record(onDevice(fd, "close"));
 }
 
@@ -102,12 +114,26 @@ int RecordingSystemCalls::flock(int fd, int operation)
 int RecordingSystemCalls::ioctl(int fd, unsigned long request, void* argument)
 {
     const std::string gpioCall = describeGpioIoctl(request, argument);
-    if (gpioCall.empty())
-        return record(onDevice(fd, "ioctl " + nameOf(request, kRequests) + argumentOf(request, argument)));
+    if (gpioCall.empty()) {
+        if (record(onDevice(fd, "ioctl " + nameOf(request, kRequests) + argumentOf(request, argument))) < 0)
+            return -1;
+        if (const int error = ppdevRefusal(request, claimed_)) {
+            errno = error;
+            return -1;
+        }
+        claimed_ = request == PPCLAIM || (claimed_ && request != PPRELEASE);
+        return 0;
+    }
     if (record(onDevice(fd, "ioctl " + gpioCall)) < 0)
         return -1;
-    if (fd == kLineRequestFd && request == GPIO_V2_LINE_SET_VALUES_IOCTL)
+    if (fd == kLineRequestFd && request == GPIO_V2_LINE_SET_VALUES_IOCTL) {
+        // linereq_set_values of drivers/gpio/gpiolib-cdev.c
+        if (static_cast<const gpio_v2_line_values*>(argument)->mask == 0) {
+            errno = EINVAL;
+            return -1;
+        }
         gpioLines.set(argument);
+    }
     const auto chip = gpioChips.find(openedDevice_);
     if (fd != kDeviceFd || chip == gpioChips.end())
         return 0;

@@ -11,7 +11,8 @@
 // Records every call as one line of text ("ioctl PPWDATA 0xfb") and fails a
 // call when the test queued an errno for exactly that line; each queued errno
 // fails one call, and a queued 0 lets one call succeed. The GPIO chips answer
-// their ioctls as the kernel would.
+// their ioctls as the kernel would, and so does a parallel port device for
+// what it needs claimed first.
 class RecordingSystemCalls final : public SystemCalls {
 public:
     static constexpr int kDeviceFd = 7;
@@ -46,4 +47,6 @@ private:
 
     // The device kDeviceFd stands for: the one opened last.
     std::string openedDevice_;
+    // The parallel port is claimed through kDeviceFd.
+    bool claimed_ = false;
 };
