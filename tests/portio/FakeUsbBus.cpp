@@ -16,6 +16,7 @@ struct libusb_device {
 struct libusb_device_handle {
     std::size_t board;
     bool autoDetach;
+    bool claimedHere = false;
 };
 
 namespace {
@@ -162,7 +163,8 @@ void libusb_close(libusb_device_handle* handle)
 {
     FakeUsbBoard& board = boardOf(handle);
     --board.openHandles;
-    board.claimed = false;
+    if (handle->claimedHere)
+        board.claimed = false;
     delete handle;
 }
 
@@ -211,17 +213,24 @@ int libusb_claim_interface(libusb_device_handle* handle, int)
         return LIBUSB_ERROR_NO_DEVICE;
     if (board.claimResult != LIBUSB_SUCCESS)
         return board.claimResult;
-    if (board.serialDriverBound && !handle->autoDetach)
+    if (handle->claimedHere)
+        return LIBUSB_SUCCESS;
+    // The kernel gives an interface to one driver at a time: the serial
+    // driver, or one program through usbfs (drivers/usb/core/devio.c,
+    // claimintf).
+    if ((board.serialDriverBound && !handle->autoDetach) || board.claimed)
         return LIBUSB_ERROR_BUSY;
     board.serialDriverBound = false;
-    board.claimed = true;
+    board.claimed = handle->claimedHere = true;
     return LIBUSB_SUCCESS;
 }
 
 int libusb_release_interface(libusb_device_handle* handle, int)
 {
     FakeUsbBoard& board = boardOf(handle);
-    board.claimed = false;
+    if (!handle->claimedHere)
+        return LIBUSB_ERROR_NOT_FOUND;
+    board.claimed = handle->claimedHere = false;
     if (handle->autoDetach)
         board.serialDriverBound = true;
     return board.plugged ? LIBUSB_SUCCESS : LIBUSB_ERROR_NO_DEVICE;
@@ -250,6 +259,10 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char, unsigned c
     *transferred = 0;
     if (!board.plugged)
         return LIBUSB_ERROR_NO_DEVICE;
+    // An interface not claimed is claimed for the transfer (checkintf), which
+    // fails while another driver has it.
+    if (!handle->claimedHere && (board.serialDriverBound || board.claimed))
+        return LIBUSB_ERROR_BUSY;
     board.written.insert(board.written.end(), data, data + length);
     *transferred = length;
     return LIBUSB_SUCCESS;
