@@ -128,7 +128,11 @@ bool AlsaMidiOutput::writeAndDrain(const MidiBytes& bytes)
         }
         done += static_cast<std::size_t>(written);
     }
-    const int error = snd_rawmidi_drain(handle_);
+    // A signal (Ctrl+C) ends the kernel's wait early; the caller sees the
+    // cancel once the bytes are out.
+    int error = 0;
+    while ((error = snd_rawmidi_drain(handle_)) == -EINTR) {
+    }
     if (error < 0)
         failure_ = "cannot write to the MIDI port " + name_ + ": " + reason(error);
     return error == 0;

@@ -38,6 +38,8 @@ port-wait amidi -p hw:0,1 -s /bin/dump-sent.bin &
 sender=$!
 keysend --port /dev/parport0 --midi hw:0,0 --backup /tmp/backup.syx > /tmp/backup-sent.out 2>&1
 status=$?
+# A backup that failed before its walk leaves the sender waiting.
+kill $sender 2>/dev/null
 wait $sender
 echo "case: backup-sent sender $?"
 result backup-sent $status /tmp/backup.syx
@@ -49,7 +51,7 @@ result backup-silent $? /tmp/none.syx
 outb 0x37f 3
 amidi -p hw:0,1 -r /tmp/received.bin -t 3 &
 receiver=$!
-until grep -q "Owner PID" /proc/asound/card0/midi1; do usleep 10000; done
+until grep -q "Owner PID" /proc/asound/card0/midi1 || ! kill -0 $receiver 2>/dev/null; do usleep 10000; done
 read start rest < /proc/uptime
 keysend --midi hw:0,0 --restore /bin/restore.syx --yes > /tmp/restore.out 2>&1
 status=$?
