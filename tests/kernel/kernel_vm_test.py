@@ -6,8 +6,8 @@ on one playing the PMC10 and keysend on the other. One machine runs every
 case in turn; a write to the port's register 7, which does nothing, marks
 where each case begins in QEMU's trace.
 
-The tool, or the cache it prepares at its first run, missing is a failure
-with its reason: these tests never pass without the kernel."""
+Without the tool, or when it cannot prepare its cache (no package archive),
+the test fails and says why: it never passes without the kernel."""
 
 import argparse
 import os
@@ -49,13 +49,18 @@ keysend --port /dev/parport0 --midi hw:0,0 --backup /tmp/none.syx > /tmp/backup-
 result backup-silent $? /tmp/none.syx
 
 outb 0x37f 3
-amidi -p hw:0,1 -r /tmp/received.bin -t 3 &
+amidi -p hw:0,1 -r /tmp/received.bin &
 receiver=$!
 until grep -q "Owner PID" /proc/asound/card0/midi1 || ! kill -0 $receiver 2>/dev/null; do usleep 10000; done
 read start rest < /proc/uptime
 keysend --midi hw:0,0 --restore /bin/restore.syx --yes > /tmp/restore.out 2>&1
 status=$?
 read end rest < /proc/uptime
+# The drained bytes are in the receiver's buffer once keysend ends: stop it
+# when it has read them.
+unread() { awk '/^Input/ { input = 1 } input && /Avail/ { print $3 }' /proc/asound/card0/midi1; }
+until [ "$(unread)" = 0 ] || ! kill -0 $receiver 2>/dev/null; do usleep 10000; done
+kill $receiver
 wait $receiver
 echo "case: restore seconds $start $end"
 result restore $status /tmp/received.bin

@@ -478,7 +478,8 @@ int ioctl(int fd, unsigned long request, ...) noexcept
     }
     OpenNode& node = found->second;
     // A card that is gone answers every request of its open files so.
-    if (node.unplugged)
+    if (node.unplugged || node.card >= static_cast<int>(all.cards.size())
+        || node.device >= static_cast<int>(all.cards[static_cast<std::size_t>(node.card)].devices.size()))
         return fail(ENODEV);
     if (node.device >= 0 && request == SNDRV_RAWMIDI_IOCTL_DRAIN
         && *static_cast<const int*>(argument) == SNDRV_RAWMIDI_STREAM_OUTPUT && node.output) {
