@@ -120,7 +120,8 @@ int configRefusal(const gpio_v2_line_config& config, unsigned lines)
     for (unsigned index = 0; index < config.num_attrs; ++index)
         if (config.attrs[index].attr.padding != 0)
             return EINVAL;
-    if (!allZero(config.attrs + config.num_attrs, (GPIO_V2_LINE_NUM_ATTRS_MAX - config.num_attrs) * sizeof *config.attrs))
+    const std::size_t unused = GPIO_V2_LINE_NUM_ATTRS_MAX - config.num_attrs;
+    if (!allZero(config.attrs + config.num_attrs, unused * sizeof *config.attrs))
         return EINVAL;
     for (unsigned line = 0; line < lines; ++line) {
         std::uint64_t flags = config.flags;

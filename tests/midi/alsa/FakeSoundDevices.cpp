@@ -115,8 +115,9 @@ std::string openMode(int flags)
 
 std::string streamName(int stream)
 {
-    return stream == SNDRV_RAWMIDI_STREAM_INPUT ? "input" : stream == SNDRV_RAWMIDI_STREAM_OUTPUT ? "output"
-                                                                                                   : "stream " + std::to_string(stream);
+    if (stream == SNDRV_RAWMIDI_STREAM_INPUT)
+        return "input";
+    return stream == SNDRV_RAWMIDI_STREAM_OUTPUT ? "output" : "stream " + std::to_string(stream);
 }
 
 // A stream socket connected to the test process listening at path.
