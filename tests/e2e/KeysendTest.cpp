@@ -89,7 +89,7 @@ TEST_P(Keysend, RunsAsAUserSeesIt)
 
 const Case sendingCases[] = {
     {"KeyWordsInOrder", {"menu", "next", "enter"}, "", 0, "", "", "fb fb f3"},
-    {"HexBytes", {"0xfb", "0XF7", "0x05", "0x1fb"}, "", 0, "", "", "fb f7 05 fb"},
+    {"HexBytes", {"0xfb", "0XF7", "0x05", "0x5"}, "", 0, "", "", "fb f7 05 05"},
     {"CompoundWord", {"editpatchname"}, "", 0, "", "", codesOf("MENU ENTER NEXT")},
     {"DeepestCompoundWord", {"ENDCALIBRATEPEDAL2"}, "", 0, "", "", codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER")},
     {"DoubledBlankInExpansion", {"endmididatadumpcomplete"}, "", 0, "", "",
@@ -195,6 +195,9 @@ const Case refusedCases[] = {
     {"TypoWithVerboseNamesNoKey", {"-v", "resetcomplete", "entr"}, "", 2, "", refused(warning("ENTR")), ""},
     {"UnknownWordsAndHexZero", {"foo", "menu", "0x00", "0X"}, "", 2, "",
      refused(warning("FOO") + warning("0X00") + warning("0X")), ""},
+    // A hex byte is the whole word: nothing is read from a longer one.
+    {"HexWordsBeyondTheByte", {"0x1g", "0xfb0", "0xfff", "0x1fb"}, "", 2, "",
+     refused(warning("0X1G") + warning("0XFB0") + warning("0XFFF") + warning("0X1FB")), ""},
     {"QuotedWordsAreOneWord", {"menu next"}, "", 2, "", refused(warning("MENU NEXT")), ""},
     {"NoPedal3Words", {"setupexprpedl3enter", "endcalibratepedal3"}, "", 2, "",
      refused(warning("SETUPEXPRPEDL3ENTER") + warning("ENDCALIBRATEPEDAL3")), ""},
