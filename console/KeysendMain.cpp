@@ -11,11 +11,28 @@
 #include "Request.h"
 #include "ScriptRun.h"
 #include "SetupTransferRun.h"
+#include "SpecialWordRules.h"
+#include "TextHelpers.h"
 
 #include <cstdlib>
 #include <optional>
 
 namespace {
+
+// Whether the run may press keys: only such a run needs a good port setting.
+bool usesPort(const ProgramOptions& options)
+{
+    if (options.transfer != ProgramOptions::Transfer::none)
+        return options.transfer == ProgramOptions::Transfer::backup;
+    if (options.scriptPath)
+        return true;
+    if (options.words.empty())
+        return false;
+    std::string firstWord = options.words.front();
+    toUpperCase(firstWord);
+    const SpecialWordRule* special = findSpecialWordRule(firstWord);
+    return !special || special->pressesKeys;
+}
 
 // What keysend does through the MIDI ports; nothing when the run has words.
 std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLine& commandLine)
@@ -40,7 +57,9 @@ int runKeysend(int argc, char* argv[])
     const CommandLine processArguments(argc, argv);
     const ProgramOptions options =
         parseOptions(processArguments.arguments(), std::getenv(portVariable), OptionSet::keysend);
-    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
+    const SettingsPortProblem badSetting =
+        usesPort(options) ? SettingsPortProblem::isUsageError : SettingsPortProblem::isMentioned;
+    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp, badSetting))
         return *status;
     RunDevice runDevice;
     if (const std::optional<int> status = runMidiActions(options, processArguments))

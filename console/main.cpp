@@ -1,3 +1,4 @@
+#include "FailureReport.h"
 #include "InterruptGuard.h"
 #include "PortAccess.h"
 #include "KeysendMain.h"
@@ -8,5 +9,5 @@ int main(int argc, char* argv[])
     if (SIMULATED_PORT)
         useSimulatedPort();
     leavePortIdleOnInterrupt();
-    return runKeysend(argc, argv);
+    return runReportingFailures(argc > 0 ? argv[0] : nullptr, [argc, argv] { return runKeysend(argc, argv); });
 }

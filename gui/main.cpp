@@ -1,3 +1,4 @@
+#include "FailureReport.h"
 #include "InterruptGuard.h"
 #include "PortAccess.h"
 #include "KeypanelMain.h"
@@ -8,5 +9,5 @@ int main(int argc, char* argv[])
     if (SIMULATED_PORT)
         useSimulatedPort();
     leavePortIdleOnInterrupt();
-    return runKeypanel(argc, argv);
+    return runReportingFailures(argc > 0 ? argv[0] : nullptr, [argc, argv] { return runKeypanel(argc, argv); });
 }
