@@ -76,5 +76,6 @@ int runKeysend(int argc, char* argv[])
         return exitUsage;
     if (options.verbose)
         runDevice.nameKeys();
+    runDevice.noteInterruptedWalks(commandName(commandLine));
     return checkedExitStatus(commandLine, carryOut(commandLine));
 }

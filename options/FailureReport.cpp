@@ -1,15 +1,12 @@
 #include "FailureReport.h"
 
 #include "ExitCode.h"
-#include "OptionActions.h"
 
 #include <exception>
 #include <iostream>
-#include <string>
 
-int runReportingFailures(const char* programPath, const std::function<int()>& work)
+int runReportingFailures(const std::string& program, const std::function<int()>& work)
 {
-    const std::string program = programBaseName(programPath ? programPath : "");
     try {
         return work();
     } catch (const std::exception& failure) {

@@ -15,7 +15,7 @@ struct Outcome {
 Outcome run(const std::function<int()>& work)
 {
     testing::internal::CaptureStderr();
-    const int status = runReportingFailures("/usr/bin/keysend", work);
+    const int status = runReportingFailures("keysend", work);
     return {status, testing::internal::GetCapturedStderr()};
 }
 
