@@ -19,6 +19,16 @@
 
 namespace {
 
+// The rule of the first word when it is a special one.
+const SpecialWordRule* specialFirstWord(const ProgramOptions& options)
+{
+    if (options.words.empty())
+        return nullptr;
+    std::string firstWord = options.words.front();
+    toUpperCase(firstWord);
+    return findSpecialWordRule(firstWord);
+}
+
 // Whether the run may press keys: only such a run needs a good port setting.
 bool usesPort(const ProgramOptions& options)
 {
@@ -26,12 +36,8 @@ bool usesPort(const ProgramOptions& options)
         return options.transfer == ProgramOptions::Transfer::backup;
     if (options.scriptPath)
         return true;
-    if (options.words.empty())
-        return false;
-    std::string firstWord = options.words.front();
-    toUpperCase(firstWord);
-    const SpecialWordRule* special = findSpecialWordRule(firstWord);
-    return !special || special->pressesKeys;
+    const SpecialWordRule* special = specialFirstWord(options);
+    return !options.words.empty() && (!special || special->pressesKeys);
 }
 
 // What keysend does through the MIDI ports; nothing when the run has words.
@@ -76,6 +82,8 @@ int runKeysend(int argc, char* argv[])
         return exitUsage;
     if (options.verbose)
         runDevice.nameKeys();
-    runDevice.noteInterruptedWalks(commandName(commandLine));
+    // The special words' walks have ways back of their own (endcalibratepedal).
+    if (!specialFirstWord(options))
+        runDevice.noteInterruptedWalks(commandName(commandLine));
     return checkedExitStatus(commandLine, carryOut(commandLine));
 }
