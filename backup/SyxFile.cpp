@@ -61,20 +61,35 @@ SyxContent checkSyxFile(const std::string& name, const MidiBytes& bytes)
     return content;
 }
 
+// A folder or a device is refused before it is opened: opening a FIFO would
+// wait for a writer. Read errors end in a refusal too, not an exception.
 SyxContent readSyxFile(const std::string& path)
 {
+    const std::string cannotRead = "cannot read " + path + ": ";
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::directory)
+        return {{}, cannotRead + std::strerror(EISDIR)};
+    if (!error && type != std::filesystem::file_type::regular)
+        return {{}, cannotRead + "not a regular file"};
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return {{}, "cannot read " + path + ": " + std::strerror(errno)};
-    const MidiBytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        return {{}, cannotRead + std::strerror(errno)};
+    MidiBytes bytes;
+    char buffer[4096];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+        bytes.insert(bytes.end(), buffer, buffer + file.gcount());
     if (file.bad())
-        return {{}, "cannot read " + path + ": " + std::strerror(errno)};
+        return {{}, cannotRead + std::strerror(errno)};
     return checkSyxFile(path, bytes);
 }
 
 BackupTarget checkBackupTarget(const std::string& path, bool replace)
 {
     std::error_code unused;
+    // A folder cannot be replaced by a file, with --force or without.
+    if (std::filesystem::is_directory(path, unused))
+        return {BackupTarget::Problem::cannotWrite, "cannot write " + path + ": " + std::strerror(EISDIR)};
     const bool exists = std::filesystem::symlink_status(path, unused).type() != std::filesystem::file_type::not_found;
     if (exists && !replace)
         return {BackupTarget::Problem::exists, path + " exists already"};

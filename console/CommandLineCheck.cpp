@@ -15,7 +15,8 @@ namespace {
 using Kind = LineProblem::Kind;
 
 // A word that is special only as the first one is unknown anywhere else, as
-// it always was on the command line.
+// it always was on the command line; the script's explanation follows, as do
+// the plain words after the lines kept for a number out of range.
 void report(const std::string& program, const std::vector<std::string>& words, const LineProblem& problem)
 {
     std::string first = words.front();
@@ -26,6 +27,8 @@ void report(const std::string& program, const std::vector<std::string>& words, c
         std::string word = problem.word;
         toUpperCase(word);
         std::cerr << Pmc10::unknownWordWarning(word) << std::endl;
+        if (problem.kind == Kind::misplacedWord)
+            std::cerr << program << ": " << problem.message << std::endl;
         break;
     }
     case Kind::missingNumber:
@@ -34,6 +37,7 @@ void report(const std::string& program, const std::vector<std::string>& words, c
         break;
     case Kind::numberOutOfRange:
         findSpecialWord(first)->reportOutOfRange(stringToInt(problem.word));
+        std::cerr << program << ": " << problem.message << std::endl;
         break;
     case Kind::malformedNumber:
     case Kind::extraWords:

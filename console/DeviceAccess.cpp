@@ -39,8 +39,15 @@ bool RunDevice::openPort()
         started.emplace(*made);
         if (namesKeys)
             naming.emplace(*started);
+        if (!notingProgram.empty())
+            interruptNote.emplace(*started, notingProgram);
     }
     return true;
+}
+
+void RunDevice::noteInterruptedWalks(const std::string& programName)
+{
+    notingProgram = programName;
 }
 
 void RunDevice::nameKeys()

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DeviceWorker.h"
+#include "InterruptedWalkNote.h"
 #include "KeyNaming.h"
 #include "Pmc10.h"
 
@@ -29,6 +30,9 @@ public:
     bool openPort();
     // From now on each key is named on standard error as it is pressed.
     void nameKeys();
+    // From now on a signal that ends a walk in the menu says where it left
+    // the PMC10 (see InterruptedWalkNote).
+    void noteInterruptedWalks(const std::string& programName);
 
     // Only while the port works (openPort). A walk returns once it has run.
     void walk(const std::string& label, const DeviceWorker::Action& action);
@@ -48,6 +52,8 @@ private:
     std::optional<DeviceWorker> started;
     std::optional<KeyNaming> naming;
     bool namesKeys = false;
+    std::optional<InterruptedWalkNote> interruptNote;
+    std::string notingProgram; // empty: no note
     RunDevice* outer;
 };
 

@@ -101,9 +101,16 @@ void printCable()
     });
 }
 
+// The listing is the one scripts know; the words that change the stored
+// setup are marked in lines after it.
 void printCommands()
 {
     std::cout << std::endl << "  Available Commands" << std::endl;
     vocabulary::listWords(std::cout);
     std::cout << std::endl;
+    printLines({
+        "  These change the PMC10's stored setup (back it up first: --backup FILE):",
+        "  RESETCOMPLETE is a factory reset that erases every patch, bank and set;",
+        "  EXPNDCOMPLETE and SHRNKCOMPLETE change how its memory is divided.",
+    });
 }

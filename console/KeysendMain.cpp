@@ -11,11 +11,34 @@
 #include "Request.h"
 #include "ScriptRun.h"
 #include "SetupTransferRun.h"
+#include "SpecialWordRules.h"
+#include "TextHelpers.h"
 
 #include <cstdlib>
 #include <optional>
 
 namespace {
+
+// The rule of the first word when it is a special one.
+const SpecialWordRule* specialFirstWord(const ProgramOptions& options)
+{
+    if (options.words.empty())
+        return nullptr;
+    std::string firstWord = options.words.front();
+    toUpperCase(firstWord);
+    return findSpecialWordRule(firstWord);
+}
+
+// Whether the run may press keys: only such a run needs a good port setting.
+bool usesPort(const ProgramOptions& options)
+{
+    if (options.transfer != ProgramOptions::Transfer::none)
+        return options.transfer == ProgramOptions::Transfer::backup;
+    if (options.scriptPath)
+        return true;
+    const SpecialWordRule* special = specialFirstWord(options);
+    return !options.words.empty() && (!special || special->pressesKeys);
+}
 
 // What keysend does through the MIDI ports; nothing when the run has words.
 std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLine& commandLine)
@@ -40,7 +63,9 @@ int runKeysend(int argc, char* argv[])
     const CommandLine processArguments(argc, argv);
     const ProgramOptions options =
         parseOptions(processArguments.arguments(), std::getenv(portVariable), OptionSet::keysend);
-    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
+    const SettingsPortProblem badSetting =
+        usesPort(options) ? SettingsPortProblem::isUsageError : SettingsPortProblem::isMentioned;
+    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp, badSetting))
         return *status;
     RunDevice runDevice;
     if (const std::optional<int> status = runMidiActions(options, processArguments))
@@ -57,5 +82,8 @@ int runKeysend(int argc, char* argv[])
         return exitUsage;
     if (options.verbose)
         runDevice.nameKeys();
+    // The special words' walks have ways back of their own (endcalibratepedal).
+    if (!specialFirstWord(options))
+        runDevice.noteInterruptedWalks(commandName(commandLine));
     return checkedExitStatus(commandLine, carryOut(commandLine));
 }

@@ -107,16 +107,17 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
 int runSetupRestore(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports)
 {
     const std::string program = commandName(commandLine);
+    // A file that cannot be sent is said first: --yes would not help it.
+    const SyxContent content = readSyxFile(options.setupFile);
+    if (!content.problem.empty()) {
+        std::cerr << program << ": " << restoreRefusal(content.problem) << std::endl;
+        return exitSetupFileRefused;
+    }
     const bool asking = !options.yes;
     if (asking && !standardInputIsTerminal()) {
         std::cerr << program << ": --restore asks before it sends, and standard input is no terminal: give --yes"
                   << " to send without asking (see " << program << " --help)" << std::endl;
         return exitUsage;
-    }
-    const SyxContent content = readSyxFile(options.setupFile);
-    if (!content.problem.empty()) {
-        std::cerr << program << ": " << restoreRefusal(content.problem) << std::endl;
-        return exitSetupFileRefused;
     }
     OpenedMidi<MidiOutput> output = ports.openOutput(chosenMidiPort(options, program));
     if (!output.port)

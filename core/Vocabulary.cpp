@@ -135,7 +135,8 @@ std::int32_t keyCode(const std::string& upperWord)
 
 std::int32_t codeForWord(const std::string& upperWord)
 {
-    const bool isHexByte = upperWord.size() > 2 && upperWord.compare(0, 2, "0X") == 0;
+    const bool isHexByte = upperWord.size() > 2 && upperWord.size() <= 4 && upperWord.compare(0, 2, "0X") == 0
+        && upperWord.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos;
     return isHexByte ? hexToInt(upperWord) : keyCode(upperWord);
 }
 

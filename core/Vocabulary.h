@@ -55,7 +55,9 @@ std::vector<Compound> compoundCommandList();
 std::int32_t keyCode(const std::string& upperWord);
 
 // The code an upper-case word sends on its own: a key word or a hex byte
-// ("0XFB"); 0 for neither.
+// ("0XFB": "0X" and one or two hex digits, the whole word, as "0X1G" or
+// "0XFB0" is more likely a slip than the byte its first digits name); 0 for
+// neither.
 std::int32_t codeForWord(const std::string& upperWord);
 
 // The words a compound command in upper case expands to, or "" for a word

@@ -1,4 +1,6 @@
+#include "FailureReport.h"
 #include "InterruptGuard.h"
+#include "OptionActions.h"
 #include "PortAccess.h"
 #include "KeypanelMain.h"
 
@@ -8,5 +10,6 @@ int main(int argc, char* argv[])
     if (SIMULATED_PORT)
         useSimulatedPort();
     leavePortIdleOnInterrupt();
-    return runKeypanel(argc, argv);
+    const std::string programName = programBaseName(argc > 0 && argv[0] ? argv[0] : "keypanel");
+    return runReportingFailures(programName, [argc, argv] { return runKeypanel(argc, argv); });
 }

@@ -25,4 +25,6 @@ enum ExitCode {
     exitSetupFileRefused = 8,
     // The restore was not confirmed: nothing was sent.
     exitNotConfirmed = 1,
+    // Something failed that no other status names; standard error says what.
+    exitUnforeseen = 1,
 };

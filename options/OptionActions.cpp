@@ -35,23 +35,27 @@ std::string unlistedChoice(const PortChoice& choice)
 }
 
 // Lists without opening or claiming anything, and marks the port a run would
-// use. Finding nothing is not an error; a port named that is not well formed
-// is, as it would be for the run.
+// use. Finding nothing is not an error; a port named on the command line or in
+// the environment that is not well formed is, as it would be for the run. One
+// in a settings file, which the user may not know of, is shown where the
+// listing marks the port used.
 int printPorts(const PortChoice& choice, const std::string& programName)
 {
     const std::string problem = choosePort(choice.spec);
-    if (!problem.empty()) {
+    if (!problem.empty() && !choice.fromSettingsFile) {
         reportUsageError(programName, choice.source + ": " + problem);
         return exitUsage;
     }
     std::string whereToLook;
     bool marked = false;
     for (const FoundPort& port : listPorts(whereToLook)) {
-        const bool used = !choice.spec.empty() && port.spec == choice.spec;
+        const bool used = problem.empty() && !choice.spec.empty() && port.spec == choice.spec;
         std::cout << listingLine(port) << (used ? usedMark(choice) : std::string()) << std::endl;
         marked = marked || used;
     }
-    if (!marked)
+    if (!problem.empty())
+        std::cout << choice.spec << "  " << problem << usedMark(choice) << std::endl;
+    else if (!marked)
         std::cout << unlistedChoice(choice) << std::endl;
     if (!whereToLook.empty())
         std::cerr << whereToLook << std::endl;
@@ -132,7 +136,7 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
                                "    --save-midi PORT          open the MIDI port once to check it and save it\n"
                                "                              as midi = PORT in the user's file above\n"
                              : "")
-              << (takesWords ? "    -h, --help                show this text\n" : "    --help                    show this text\n")
+              << "    -h, --help                show this text\n"
               << "    --version                 show the version\n"
               << (takesWords ? "    --                        end of the options: every argument after it\n"
                                "                              is a word\n"
@@ -182,6 +186,10 @@ std::optional<int> runOptions(const ProgramOptions& options, const std::string& 
         return std::nullopt;
     if (choice.fromSettingsFile && settingsPortProblem == SettingsPortProblem::leavesNoPort) {
         refusePort(choice.source + ": " + problem);
+        return std::nullopt;
+    }
+    if (choice.fromSettingsFile && settingsPortProblem == SettingsPortProblem::isMentioned) {
+        std::cerr << programName << ": " << choice.source << ": " << problem << std::endl;
         return std::nullopt;
     }
     reportUsageError(programName, choice.source + ": " + problem);

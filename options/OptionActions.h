@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-// What a malformed port name in a settings file does: a usage error, or, for
-// a program that shows the port's state itself, no port until another is chosen.
-enum class SettingsPortProblem { isUsageError, leavesNoPort };
+// What a malformed port name in a settings file does: a usage error; for a
+// program that shows the port's state itself, no port until another is chosen;
+// for a run that opens no port, a mention on standard error.
+enum class SettingsPortProblem { isUsageError, leavesNoPort, isMentioned };
 
 // The line that starts every report of a port that did not open.
 constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.";

@@ -175,6 +175,11 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
             ++next;
             break;
         }
+        // Users try -h first; a program without words has no other short option.
+        if (!takesWords && arguments[next] == "-h") {
+            options.action = ProgramOptions::Action::Help;
+            return options;
+        }
         if (takesWords && isShortOptionGroup(arguments[next])) {
             const std::string problem = takeShortOptions(options, arguments, next);
             if (!problem.empty())
@@ -194,13 +199,16 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
         const std::string& option = arguments[next++];
         // As with GNU tools, the first of these is carried out and the rest of
         // the command line is not looked at.
-        if (option == "--help" || option == "--version" || option == "--list-ports"
-            || (takesWords && option == "--list-midi")) {
+        if (option == "--help" || option == "--version" || (takesWords && option == "--list-midi")) {
             options.action = option == "--help" ? ProgramOptions::Action::Help
                 : option == "--version"         ? ProgramOptions::Action::Version
-                : option == "--list-ports"      ? ProgramOptions::Action::ListPorts
                                                 : ProgramOptions::Action::ListMidi;
             return options;
+        }
+        // The listing marks the port a run would use, which a --port after it names.
+        if (option == "--list-ports") {
+            options.action = ProgramOptions::Action::ListPorts;
+            continue;
         }
         if (takesWords && takesValue(option, saveMidiOption)) {
             options.midiPort = valueOf(option, saveMidiOption, arguments, next);
@@ -244,6 +252,8 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
         }
     }
     options.words.insert(options.words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
+    if (options.action == ProgramOptions::Action::ListPorts)
+        return options;
     const std::string problem = mixedRunProblem(options);
     return problem.empty() ? options : usageError(problem);
 }

@@ -52,7 +52,7 @@ struct ProgramOptions {
 constexpr const char* portVariable = "KEYSEND_PORT";
 
 // Reads the options: --port=SPEC, --port SPEC, --save-port=SPEC,
-// --save-port SPEC, --list-ports, --help, --version, and for keysend
+// --save-port SPEC, --list-ports, -h, --help, --version, and for keysend
 // -f FILE, --file=FILE, --file FILE, -v, --verbose, -h (short ones also
 // grouped, as -vf FILE), --backup FILE, --restore FILE, --midi PORT,
 // --gap MS, --idle MS, --force, --yes, --list-midi, --save-midi PORT, and for

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +44,12 @@ std::string warning(const std::string& word)
     return "WARNING: unknown command: <" + word + ">\n";
 }
 
+// The script's explanation of a word given after the first.
+std::string notFirst(const std::string& word)
+{
+    return "keysend-sim: " + word + " must be the first word of its line\n";
+}
+
 // What a command line refused before any key ends with.
 std::string refused(const std::string& problems)
 {
@@ -47,6 +60,13 @@ std::string expectedFile(const std::string& name)
 {
     return readFile(expectedDir + "/" + name);
 }
+
+// The listing as it always was, then the lines that mark the words that
+// change the PMC10's stored setup.
+const std::string commandsListing = expectedFile("commands.txt")
+    + "  These change the PMC10's stored setup (back it up first: --backup FILE):\n"
+      "  RESETCOMPLETE is a factory reset that erases every patch, bank and set;\n"
+      "  EXPNDCOMPLETE and SHRNKCOMPLETE change how its memory is divided.\n";
 
 struct Case {
     const char* name;
@@ -89,7 +109,7 @@ TEST_P(Keysend, RunsAsAUserSeesIt)
 
 const Case sendingCases[] = {
     {"KeyWordsInOrder", {"menu", "next", "enter"}, "", 0, "", "", "fb fb f3"},
-    {"HexBytes", {"0xfb", "0XF7", "0x05", "0x1fb"}, "", 0, "", "", "fb f7 05 fb"},
+    {"HexBytes", {"0xfb", "0XF7", "0x05", "0x5"}, "", 0, "", "", "fb f7 05 05"},
     {"CompoundWord", {"editpatchname"}, "", 0, "", "", codesOf("MENU ENTER NEXT")},
     {"DeepestCompoundWord", {"ENDCALIBRATEPEDAL2"}, "", 0, "", "", codesOf("PREV×6 ENTER PREV×8 ENTER PREV×4 ENTER")},
     {"DoubledBlankInExpansion", {"endmididatadumpcomplete"}, "", 0, "", "",
@@ -115,9 +135,9 @@ std::string unanswered(const std::string& pedal)
 }
 
 const Case specialCases[] = {
-    {"Commands", {"commands"}, "", 0, expectedFile("commands.txt"), "", ""},
+    {"Commands", {"commands"}, "", 0, commandsListing, "", ""},
     // A word that only prints ignores the words after it.
-    {"CommandsIgnoresTheRest", {"commands", "extra"}, "", 0, expectedFile("commands.txt"), "", ""},
+    {"CommandsIgnoresTheRest", {"commands", "extra"}, "", 0, commandsListing, "", ""},
     {"CableIgnoresTheRest", {"cable", "menu", "foo"}, "", 0, expectedFile("cable.txt"), "", ""},
     {"Cable", {"Cable"}, "", 0, expectedFile("cable.txt"), "", ""},
     {"Channel5", {"pmcchannel", "5"}, "", 0, "PMCCHANNEL 5\n" + wayBackText, "",
@@ -157,6 +177,9 @@ const Case optionCases[] = {
     {"Version", {"--version", "menu"}, "", 0, "keysend-sim 1.1.0\n", "", ""},
     {"ListPorts", {"--list-ports"}, "", 0, "(simulated)  the simulated port  <- used (no port named)\n",
      "only the simulated port is used here; the programs without -sim list the ports of this machine\n", ""},
+    {"ListPortsThenPort", {"--list-ports", "--port", "ftdi"}, "", 0,
+     "(simulated)  the simulated port, in place of ftdi  <- used (from --port)\n",
+     "only the simulated port is used here; the programs without -sim list the ports of this machine\n", ""},
     {"UnknownOption", {"--prot", "menu"}, "", 2, "", usageError("unknown option '--prot'"), ""},
     {"MissingPort", {"--port"}, "", 2, "", usageError("option '--port' needs a port, e.g. --port=/dev/parport0"), ""},
     {"UnknownPortForm", {"--port=lpt1", "menu"}, "", 2, "", usageError("--port: " + unknownPort), ""},
@@ -195,12 +218,19 @@ const Case refusedCases[] = {
     {"TypoWithVerboseNamesNoKey", {"-v", "resetcomplete", "entr"}, "", 2, "", refused(warning("ENTR")), ""},
     {"UnknownWordsAndHexZero", {"foo", "menu", "0x00", "0X"}, "", 2, "",
      refused(warning("FOO") + warning("0X00") + warning("0X")), ""},
+    // A hex byte is the whole word: nothing is read from a longer one.
+    {"HexWordsBeyondTheByte", {"0x1g", "0xfb0", "0xfff", "0x1fb"}, "", 2, "",
+     refused(warning("0X1G") + warning("0XFB0") + warning("0XFFF") + warning("0X1FB")), ""},
     {"QuotedWordsAreOneWord", {"menu next"}, "", 2, "", refused(warning("MENU NEXT")), ""},
     {"NoPedal3Words", {"setupexprpedl3enter", "endcalibratepedal3"}, "", 2, "",
      refused(warning("SETUPEXPRPEDL3ENTER") + warning("ENDCALIBRATEPEDAL3")), ""},
-    {"RecordWordOnlyFirst", {"menu", "r"}, "", 2, "", refused(warning("R")), ""},
+    // The warning stays as scripts may parse it; the line after it says why.
+    {"RecordWordOnlyFirst", {"menu", "r", "editpatchname"}, "", 2, "", refused(warning("R") + notFirst("r")), ""},
+    {"RecordAndDisplayWordOnlyFirst", {"menu", "Rd"}, "", 2, "", refused(warning("RD") + notFirst("Rd")), ""},
     {"SpecialWordOnlyFirst", {"r", "menu", "cable", "pmcchannel", "5"}, "", 2, "",
-     refused(warning("CABLE") + warning("PMCCHANNEL")), ""},
+     refused(warning("CABLE") + notFirst("cable") + warning("PMCCHANNEL") + notFirst("pmcchannel")), ""},
+    {"ChannelWordOnlyFirst", {"menu", "pmcchannel", "5"}, "", 2, "",
+     refused(warning("PMCCHANNEL") + notFirst("pmcchannel")), ""},
     {"NearlySpecialWords", {"cables", "command"}, "", 2, "", refused(warning("CABLES") + warning("COMMAND")), ""},
     {"AfterDoubleDashAnOptionIsAWord", {"menu", "--", "--help"}, "", 2, "", refused(warning("--HELP")), ""},
     {"UnknownOptionAfterAWord", {"r", "menu", "--foo"}, "", 2, "", usageError("unknown option '--foo'"), ""},
@@ -208,9 +238,13 @@ const Case refusedCases[] = {
     {"ChannelMissing", {"pmcchannel"}, "", 2, "",
      refused("keysend-sim: pmcchannel needs a channel number from 1 to 16 as its second argument\n"), ""},
     {"ChannelZero", {"pmcchannel", "0"}, "", 2, "PMCCHANNEL 0\n",
-     refused("Pmc10::setPmc10Channel called with invalid channel : <0>\n"), ""},
+     refused("Pmc10::setPmc10Channel called with invalid channel : <0>\n"
+             "keysend-sim: pmcchannel needs a channel number from 1 to 16, not 0\n"),
+     ""},
     {"ChannelTooHigh", {"pmcchannel", "17"}, "", 2, "PMCCHANNEL 17\n",
-     refused("Pmc10::setPmc10Channel called with invalid channel : <17>\n"), ""},
+     refused("Pmc10::setPmc10Channel called with invalid channel : <17>\n"
+             "keysend-sim: pmcchannel needs a channel number from 1 to 16, not 17\n"),
+     ""},
     {"ChannelInWords", {"pmcchannel", "five"}, "", 2, "",
      refused("keysend-sim: pmcchannel needs a channel number from 1 to 16, not five\n"), ""},
     {"ChannelWithLettersAfter", {"pmcchannel", "12abc"}, "", 2, "",
@@ -227,9 +261,13 @@ const Case refusedCases[] = {
     {"PedalMissing", {"calibratepedal"}, "", 2, "",
      refused("keysend-sim: calibratepedal needs a pedal number, 1 or 2 as its second argument\n"), ""},
     {"Pedal3", {"calibratepedal", "3"}, "ok\nok\n", 2, "",
-     refused("Pmc10::calibratePedal called with invalid pedal : <3>\n"), ""},
+     refused("Pmc10::calibratePedal called with invalid pedal : <3>\n"
+             "keysend-sim: calibratepedal needs a pedal number, 1 or 2, not 3\n"),
+     ""},
     {"Pedal0ToStart", {"startcalibratepedal", "0"}, "", 2, "",
-     refused("Pmc10::calibratePedal called with invalid pedal : <0>\n"), ""},
+     refused("Pmc10::calibratePedal called with invalid pedal : <0>\n"
+             "keysend-sim: startcalibratepedal needs a pedal number, 1 or 2, not 0\n"),
+     ""},
     {"PedalInWords", {"calibratepedal", "one"}, "ok\nok\n", 2, "",
      refused("keysend-sim: calibratepedal needs a pedal number, 1 or 2, not one\n"), ""},
     {"PedalThenWords", {"startcalibratepedal", "1", "enter"}, "", 2, "",
@@ -239,6 +277,80 @@ const Case refusedCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Refused, Keysend, ::testing::ValuesIn(refusedCases),
                          [](const auto& info) { return info.param.name; });
+
+// A setup file that cannot be read or written is refused as a missing one is,
+// before any MIDI port, key or question.
+enum class SetupFile { missing, folder, fifo, unreadable, readFails };
+
+struct SetupFileCase {
+    const char* name;
+    std::vector<std::string> options; // before the file's path
+    SetupFile file;
+    std::string refusal;              // after "keysend-sim: ", with @FILE@ for the path
+};
+
+void PrintTo(const SetupFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeysendSetupFile : public ::testing::TestWithParam<SetupFileCase> {};
+
+TEST_P(KeysendSetupFile, IsRefusedWithItsReason)
+{
+    const SetupFileCase& c = GetParam();
+    ScratchDirectory scratch;
+    std::string path = scratch.path("pmc10.syx");
+    switch (c.file) {
+    case SetupFile::missing:
+        break;
+    case SetupFile::folder:
+        std::filesystem::create_directory(path);
+        break;
+    case SetupFile::fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    case SetupFile::unreadable:
+        if (geteuid() == 0)
+            GTEST_SKIP() << "root reads any file";
+        std::ofstream(path) << "\xF0\x01\xF7";
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+        break;
+    case SetupFile::readFails:
+        // Opens as a regular file, and reading its start fails even for root.
+        path = "/proc/self/mem";
+        break;
+    }
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(path);
+    const ProgramResult result = runProgram({keysend, arguments, {{"PMC10_SIM_TRACE", scratch.path("trace")}}, ""});
+    EXPECT_EQ(result.status, 8);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "keysend-sim: " + std::regex_replace(c.refusal, std::regex("@FILE@"), path) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("trace")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, KeysendSetupFile,
+    ::testing::Values(
+        SetupFileCase{"RestoreMissing", {"--yes", "--restore"}, SetupFile::missing,
+                      "cannot read @FILE@: No such file or directory; nothing was sent"},
+        // Without a terminal --yes is needed, but the file is said first.
+        SetupFileCase{"RestoreMissingWithoutYes", {"--restore"}, SetupFile::missing,
+                      "cannot read @FILE@: No such file or directory; nothing was sent"},
+        SetupFileCase{"RestoreFolder", {"--yes", "--restore"}, SetupFile::folder,
+                      "cannot read @FILE@: Is a directory; nothing was sent"},
+        SetupFileCase{"RestoreFifo", {"--yes", "--restore"}, SetupFile::fifo,
+                      "cannot read @FILE@: not a regular file; nothing was sent"},
+        SetupFileCase{"RestoreUnreadable", {"--yes", "--restore"}, SetupFile::unreadable,
+                      "cannot read @FILE@: Permission denied; nothing was sent"},
+        SetupFileCase{"RestoreReadFails", {"--yes", "--restore"}, SetupFile::readFails,
+                      "cannot read @FILE@: Input/output error; nothing was sent"},
+        SetupFileCase{"BackupFolder", {"--backup"}, SetupFile::folder,
+                      "cannot write @FILE@: Is a directory; nothing was pressed"},
+        SetupFileCase{"BackupFolderForced", {"--force", "--backup"}, SetupFile::folder,
+                      "cannot write @FILE@: Is a directory; nothing was pressed"}),
+    [](const auto& info) { return info.param.name; });
 
 class KeysendHelp : public ::testing::TestWithParam<std::vector<std::string>> {};
 
@@ -310,7 +422,7 @@ TEST_P(KeysendWithoutPort, ReportsTheFailureWhereKeysWouldBePressed)
         {keysend, c.arguments, {{"PMC10_SIM_FAIL", "1"}, {"PMC10_SIM_TRACE", scratch.path("trace")}}, ""});
     EXPECT_EQ(result.status, c.status);
     if (c.listing) {
-        EXPECT_EQ(result.output, expectedFile("commands.txt"));
+        EXPECT_EQ(result.output, commandsListing);
         EXPECT_EQ(result.errors, "");
     } else {
         EXPECT_EQ(result.output, "");
@@ -354,20 +466,26 @@ void PrintTo(const InterruptCase& c, std::ostream* os)
 
 class KeysendInterrupted : public ::testing::TestWithParam<InterruptCase> {};
 
+// Waits until the fourth stroke or a later one holds its key: the code has
+// been written, its release not yet.
+void waitForAHeldKey(const std::string& trace)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<PortWrite> writes = parseTrace(readFile(trace));
+        if (writes.size() >= 20 && writes.back().value != 0xFF)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 // An interrupt in the middle of a compound command must not leave a key held.
 TEST_P(KeysendInterrupted, LeavesThePortIdle)
 {
     ScratchDirectory scratch;
     const std::string trace = scratch.path("trace");
     RunningProgram running({keysend, {"exitmiscsetup"}, {{"PMC10_SIM_TRACE", trace}}, ""});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    // Wait until a key is held: the code has been written, its release not yet.
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::vector<PortWrite> writes = parseTrace(readFile(trace));
-        if (writes.size() >= 20 && writes.back().value != 0xFF)
-            break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    waitForAHeldKey(trace);
     running.signal(GetParam().signalNumber);
     const ProgramResult result = running.finish();
 
@@ -381,5 +499,48 @@ TEST_P(KeysendInterrupted, LeavesThePortIdle)
 INSTANTIATE_TEST_SUITE_P(Signals, KeysendInterrupted,
                          ::testing::Values(InterruptCase{SIGINT, 130}, InterruptCase{SIGTERM, 143},
                                            InterruptCase{SIGHUP, 129}));
+
+// A walk stopped in the menu says which keys it pressed and the way back from
+// there, which is what rd shows after the same keys.
+TEST(KeysendInterruptedInTheMenu, SaysWhatWasPressedAndTheWayBack)
+{
+    ScratchDirectory scratch;
+    const std::string trace = scratch.path("trace");
+    RunningProgram running({keysend, {"-v", "exitmiscsetup"}, {{"PMC10_SIM_TRACE", trace}}, ""});
+    waitForAHeldKey(trace);
+    running.signal(SIGINT);
+    const ProgramResult result = running.finish();
+    EXPECT_EQ(result.status, 130);
+
+    // -v names each key before its stroke.
+    const std::string noteStart = "keysend-sim: stopped after pressing ";
+    const std::size_t noteAt = result.errors.find(noteStart);
+    ASSERT_NE(noteAt, std::string::npos) << result.errors;
+    std::vector<std::string> pressed = {"rd"};
+    std::istringstream named(result.errors.substr(0, noteAt));
+    for (std::string word; named >> word;)
+        pressed.push_back(word);
+    ASSERT_GE(pressed.size(), 5u);
+    const std::string words = std::regex_replace(result.errors.substr(0, noteAt - 1), std::regex("\n"), " ");
+    const ProgramResult recorded = runProgram({keysend, pressed, {{"PMC10_SIM_TRACE", scratch.path("rd")}}, ""});
+    const std::string steps = std::regex_replace(recorded.output, std::regex("  "), " ");
+    std::string typed = steps;
+    std::transform(typed.begin(), typed.end(), typed.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(result.errors.substr(noteAt),
+              noteStart + words + "\nkeysend-sim: the PMC10 may be left in its menu; the way back from there is "
+                  + steps + ": keysend-sim " + typed + " (a walk started with keysend-sim r walks back by itself)\n");
+}
+
+TEST(KeysendInterruptedInTheMenu, NothingIsSaidInPerformanceMode)
+{
+    ScratchDirectory scratch;
+    const std::string trace = scratch.path("trace");
+    RunningProgram running({keysend, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, {{"PMC10_SIM_TRACE", trace}}, ""});
+    waitForAHeldKey(trace);
+    running.signal(SIGINT);
+    const ProgramResult result = running.finish();
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(result.errors, "");
+}
 
 } // namespace

@@ -117,17 +117,27 @@ TEST(PortChoiceFromFiles, MalformedPortIsAUsageErrorNamingFileAndLine)
               "keysend-sim: " + places.userFile() + ":3: " + unknownPort + " (see keysend-sim --help)\n");
 }
 
-// The listing says so as the run would, and ends as the run would.
-TEST(PortChoiceFromFiles, MalformedPortIsAUsageErrorOfTheListingToo)
+// Only a run that presses keys needs the port: the listing shows the bad line
+// where it marks the port used, and what only prints says it once and works.
+TEST(PortChoiceFromFiles, MalformedPortStopsOnlyWhatUsesThePort)
 {
     SettingsPlaces places;
     places.writeUserFile("# mine\nport = lpt1\n");
+    const std::string badLine = "lpt1  " + unknownPort + "  <- used (from " + places.userFile() + ":2)\n";
     for (const std::string& program : {keysendSim, keysendReal}) {
         const ProgramResult result = places.run(program, {"--list-ports"});
         const std::string name = std::filesystem::path(program).filename();
-        EXPECT_EQ(result.status, 2) << name;
-        EXPECT_EQ(result.output, "") << name;
-        EXPECT_EQ(result.errors, name + ": " + places.userFile() + ":2: " + unknownPort + " (see " + name + " --help)\n");
+        EXPECT_EQ(result.status, 0) << name;
+        ASSERT_GE(result.output.size(), badLine.size()) << name;
+        EXPECT_EQ(result.output.substr(result.output.size() - badLine.size()), badLine) << name;
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"commands"}, std::vector<std::string>{"Cable", "extra"}}) {
+        const ProgramResult result = places.run(keysendSim, arguments);
+        EXPECT_EQ(result.status, 0) << arguments.front();
+        EXPECT_NE(result.output, "") << arguments.front();
+        EXPECT_EQ(result.errors, "keysend-sim: " + places.userFile() + ":2: " + unknownPort + "\n")
+            << arguments.front();
     }
 }
 

@@ -80,6 +80,8 @@ PROVOKED = {
             (["menu"], {}, "", {"config/keysend/keysend.conf/": ""}),
         "WARNING: unknown command: <{WORD}>":
             (["foo"], {}, "", {}),
+        "keysend: {word} must be the first word of its line":
+            (["menu", "r"], {}, "", {}),
         "Pmc10::setPmc10Channel called with invalid channel : <{N}>":
             (["pmcchannel", "17"], {}, "", {}),
         "Pmc10::calibratePedal called with invalid pedal : <{N}>":
@@ -119,11 +121,15 @@ PROVOKED = {
             (["--backup", "new.syx"], {}, "", {}),
         "keysend: {file} exists already; give --force to replace it; nothing was pressed":
             (["--backup", "old.syx"], {}, "", {"old.syx": "x"}),
+        "keysend: cannot write {file}: {reason}; nothing was pressed":
+            (["--backup", "folder", "--force"], {}, "", {"folder/": ""}),
+        "keysend: cannot read {file}: {reason}; nothing was sent":
+            (["--restore", "folder", "--yes"], {}, "", {"folder/": ""}),
         "keysend: {file}: byte {N}: {problem}; nothing was sent":
             (["--restore", "bad.syx", "--yes"], {}, "", {"bad.syx": "x"}),
         "keysend: --restore asks before it sends, and standard input is no terminal: give --yes to send without "
         "asking (see keysend --help)":
-            (["--restore", "bad.syx"], {}, "", {"bad.syx": "x"}),
+            (["--restore", "good.syx"], {}, "", {"good.syx": b"\xF0\x01\xF7"}),
         "keysend: --gap, --idle, --force and --yes go with --backup or --restore (see keysend --help)":
             (["--force", "menu"], {}, "", {}),
         "keysend: unexpected word '{word}': --backup and --restore take no words (see keysend --help)":
@@ -363,7 +369,10 @@ class Workplace:
         for path, text in files.items():
             full = os.path.join(folder, path)
             os.makedirs(os.path.dirname(full) if not path.endswith("/") else full, exist_ok=True)
-            if not path.endswith("/"):
+            if isinstance(text, bytes):
+                with open(full, "wb") as file:
+                    file.write(text)
+            elif not path.endswith("/"):
                 with open(full, "w", encoding="utf-8") as file:
                     file.write(text)
         env = self.environment({"XDG_CONFIG_HOME": os.path.join(folder, "config"), **env})

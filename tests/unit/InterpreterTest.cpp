@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"9", "f0", nullptr}, WordCase{"mode", "f0", nullptr}, WordCase{"0", "f9", nullptr},
                       WordCase{"enter", "f3", nullptr}, WordCase{"n-off", "fc", nullptr},
                       WordCase{"0xfb", "fb", nullptr}, WordCase{"0XFB", "fb", nullptr},
-                      WordCase{"0x05", "05", nullptr}, WordCase{"0x1fb", "fb", nullptr},
-                      WordCase{"0xf7q", "f7", nullptr}, WordCase{"0X", "", "0X"}, WordCase{"0X00", "", "0X00"},
+                      WordCase{"0x05", "05", nullptr}, WordCase{"0x5", "05", nullptr},
+                      WordCase{"0x1fb", "", "0X1FB"}, WordCase{"0xfb0", "", "0XFB0"}, WordCase{"0xfff", "", "0XFFF"},
+                      WordCase{"0x1g", "", "0X1G"}, WordCase{"0xf7q", "", "0XF7Q"}, WordCase{"0X", "", "0X"},
+                      WordCase{"0X00", "", "0X00"}, WordCase{"0x0", "", "0X0"},
                       WordCase{"0xq7", "", "0XQ7"}, WordCase{"foo", "", "FOO"}, WordCase{"", "", ""},
                       WordCase{"MENU NEXT", "", "MENU NEXT"}, WordCase{"editpatchname", "fb f3 fb", nullptr},
                       WordCase{"pmcchannel", "", "PMCCHANNEL"}, WordCase{"\xe9menu", "", "\xe9MENU"}));

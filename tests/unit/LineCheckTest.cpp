@@ -52,7 +52,7 @@ const std::string pedal = "a pedal number, 1 or 2";
 
 const LineCase goodLines[] = {
     {"KeyWordsInAnyCase", {"menu", "Next", "ENTER", "-", "+", "5"}, {}},
-    {"HexBytes", {"0xfb", "0X1fb", "0x05"}, {}},
+    {"HexBytes", {"0xfb", "0X1f", "0x05", "0x5"}, {}},
     {"CompoundWords", {"editpatchname", "ENDCALIBRATEPEDAL2"}, {}},
     {"RecordedWalk", {"r", "editpatchname"}, {}},
     {"RecordWordAlone", {"Rd"}, {}},
@@ -72,6 +72,8 @@ const LineCase wordProblems[] = {
       {Kind::unknownWord, "foo", "unknown command: <FOO>"}}},
     {"HexZeroAndNoDigits", {"0x00", "0X"},
      {{Kind::unknownWord, "0x00", "unknown command: <0X00>"}, {Kind::unknownWord, "0X", "unknown command: <0X>"}}},
+    {"HexWithMoreThanTheByte", {"0x1g", "0xfb0"},
+     {{Kind::unknownWord, "0x1g", "unknown command: <0X1G>"}, {Kind::unknownWord, "0xfb0", "unknown command: <0XFB0>"}}},
     {"BlankInsideAWord", {"menu next"}, {{Kind::unknownWord, "menu next", "unknown command: <MENU NEXT>"}}},
     {"OptionLikeWord", {"--help"}, {{Kind::unknownWord, "--help", "unknown command: <--HELP>"}}},
     {"NoPedal3", {"endcalibratepedal3"}, {{Kind::unknownWord, "endcalibratepedal3", "unknown command: <ENDCALIBRATEPEDAL3>"}}},
