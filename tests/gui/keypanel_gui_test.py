@@ -471,15 +471,17 @@ class KeyPanel:
             raise TestFailure("failed: " + " ".join(command))
         self.server.display.sync()
 
+    def find_window(self, title):
+        """The visible window of that title, or None."""
+        check(self.process.poll() is None, f"keypanel ended with {self.process.returncode} "
+                                           f"while waiting for window {title!r}")
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               env=dict(os.environ, DISPLAY=self.server.name),
+                               capture_output=True, text=True).stdout.split()
+        return int(found[0]) if found else None
+
     def wait_for_window(self, title):
-        def search():
-            check(self.process.poll() is None, f"keypanel ended with {self.process.returncode} "
-                                               f"while waiting for window {title!r}")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                                   env=dict(os.environ, DISPLAY=self.server.name),
-                                   capture_output=True, text=True).stdout.split()
-            return int(found[0]) if found else None
-        return wait_until(search, f"window {title!r}")
+        return wait_until(lambda: self.find_window(title), f"window {title!r}")
 
     def wait_until_hidden(self, wid, what):
         wait_until(lambda: not self.server.is_shown(wid), f"{what} to close")
@@ -1006,11 +1008,20 @@ def choose_backup_file(panel):
     panel.wait_until_hidden(chooser, "the file chooser")
 
 
-def start_backup(panel, path):
+def start_backup(panel, path, artifacts):
     """A backup to the file the chooser offers; gives the transfer window
-    once it names the file and the MIDI port."""
+    once it names the file and the MIDI port. A box that refuses the backup
+    instead ends the test at once, its picture kept among the artifacts."""
     choose_backup_file(panel)
-    window = panel.wait_for_window("Fennowick: back up")
+    window, box = wait_until(lambda: next(((wid, title == "Back Up PMC10 Setup")
+                                           for title in ("Fennowick: back up", "Back Up PMC10 Setup")
+                                           for wid in [panel.find_window(title)] if wid), None),
+                             "the transfer window")
+    if box:
+        picture = os.path.join(artifacts, "keypanel-backup-refused-unexpectedly.png")
+        os.makedirs(artifacts, exist_ok=True)
+        write_png(picture, panel.server.rgb_image(window))
+        raise TestFailure(f"a box refused the backup to {path} instead of the transfer window; see {picture}")
     check_equal(panel.selected_text(window, *TRANSFER_FILE), "Backing up to " + path, "the file of the backup")
     check_equal(panel.selected_text(window, *transfer_foot(panel.server, window)), "MIDI port: " + MIDI_PORT,
                 "the foot of the window")
@@ -1035,7 +1046,7 @@ def scenario_backup(session):
     backup that runs to its end writes the dump the PMC10 sent."""
     server, artifacts = session.server, session.options.artifacts
     panel, device, path = start_with_midi(session, "cancelled")
-    window = start_backup(panel, path)
+    window = start_backup(panel, path, session.options.artifacts)
     panel.expect_strokes(DUMP_START, "the walk to the dump")
     # A message that does not end: the recording goes on until Cancel.
     sending = threading.Event()
@@ -1066,7 +1077,7 @@ def scenario_backup(session):
     close_transfer_and_exit(panel, window, device)
 
     panel, device, path = start_with_midi(session, "good")
-    window = start_backup(panel, path)
+    window = start_backup(panel, path, session.options.artifacts)
     panel.expect_strokes(DUMP_START, "the walk to the dump")
     device.send(DUMP)
     outcome = wait_for(lambda: panel.selected_text(window, *TRANSFER_OUTCOME), lambda t: t.startswith("Backed up"),
@@ -1098,7 +1109,7 @@ def scenario_backup_refused(session):
     device.close()
 
     panel, device, path = start_with_midi(session, "busy", cards="UM1:UM-ONE:busy")
-    window = start_backup(panel, path)
+    window = start_backup(panel, path, session.options.artifacts)
     outcome = wait_for(lambda: panel.selected_text(window, *TRANSFER_OUTCOME), lambda t: "busy" in t,
                        "the outcome of a backup on a busy port")
     check(outcome.startswith(f"The MIDI port {MIDI_PORT} is busy: "), f"the outcome on a busy port: {outcome!r}")
@@ -1112,7 +1123,7 @@ def scenario_close_during_backup(session):
     signal does the same, and then ends the program by that signal."""
     for how in ("close-box", "sigterm"):
         panel, device, path = start_with_midi(session, f"close-{how}")
-        window = start_backup(panel, path)
+        window = start_backup(panel, path, session.options.artifacts)
         panel.expect_strokes(DUMP_START, "the walk to the dump")
         device.send(bytes([0xF0, 0x01]))
         wait_for(lambda: panel.selected_text(window, *TRANSFER_FIGURES),
