@@ -188,10 +188,12 @@ class SignalOnFtdi : public testing::TestWithParam<SignalMoment> {};
     std::_Exit(10);
 }
 
+// The handler's note of where the walk left the PMC10 may come first: it is
+// written at once, and the board is given back after it.
 TEST_P(SignalOnFtdi, ReleasesTheKeyGivesTheBoardBackAndEndsByTheSignal)
 {
     EXPECT_EXIT(runUntilSignalled(GetParam()), testing::KilledBySignal(GetParam().signalNumber),
-                std::string("^") + GetParam().callsAfterwards + "$");
+                std::string("^(keysend: [^\n]*\n)*") + GetParam().callsAfterwards + "$");
 }
 
 const SignalMoment kSignalMoments[] = {
