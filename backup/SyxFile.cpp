@@ -63,6 +63,14 @@ SyxContent checkSyxFile(const std::string& name, const MidiBytes& bytes)
 
 SyxContent readSyxFile(const std::string& path)
 {
+    // A folder reads as an error the stream throws, and a FIFO waits for a
+    // writer that may never come: only a plain file is opened.
+    std::error_code unknown;
+    const std::filesystem::file_type type = std::filesystem::status(path, unknown).type();
+    if (type == std::filesystem::file_type::directory)
+        return {{}, "cannot read " + path + ": it is a folder, not a file"};
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found && !unknown)
+        return {{}, "cannot read " + path + ": it is not a plain file"};
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return {{}, "cannot read " + path + ": " + std::strerror(errno)};

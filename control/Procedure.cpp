@@ -3,6 +3,13 @@
 #include "CalibrationDialogue.h"
 #include "Pmc10.h"
 #include "TextHelpers.h"
+#include "Vocabulary.h"
+
+namespace {
+
+constexpr const char* factoryResetWord = "RESETCOMPLETE";
+
+} // namespace
 
 std::string procedureLabel(const Procedure& procedure)
 {
@@ -20,6 +27,15 @@ std::string procedureLabel(const Procedure& procedure)
     return {};
 }
 
+const vocabulary::SetupChange* setupChangeOf(const Procedure& procedure)
+{
+    if (procedure.kind == Procedure::factoryReset)
+        return vocabulary::setupChangeOf(factoryResetWord);
+    if (procedure.kind == Procedure::compoundCommand)
+        return vocabulary::setupChangeOf(procedure.word);
+    return nullptr;
+}
+
 void runProcedure(Pmc10& device, const Procedure& procedure)
 {
     switch (procedure.kind) {
@@ -29,7 +45,7 @@ void runProcedure(Pmc10& device, const Procedure& procedure)
     case Procedure::calibrationFinish: device.storePedalPosition(procedure.number, true); return;
     case Procedure::dumpStart: device.sendCommand("MIDIDATADUMPCOMPLETE", false); return;
     case Procedure::dumpReturn: device.sendCommand("ENDMIDIDATADUMPCOMPLETE", false); return;
-    case Procedure::factoryReset: device.sendCommand("RESETCOMPLETE", false); return;
+    case Procedure::factoryReset: device.sendCommand(factoryResetWord, false); return;
     case Procedure::compoundCommand: device.sendCommand(procedure.word, false); return;
     }
 }

@@ -5,6 +5,9 @@
 
 class CalibrationDialogue;
 class Pmc10;
+namespace vocabulary {
+struct SetupChange;
+}
 
 // The procedures of the front ends' menus, each one action of the device
 // worker: keypanel's menu items and calibration window, keyweb's page.
@@ -26,6 +29,9 @@ struct Procedure {
 
 // The procedure as the user would name it in the worker's queue ("channel 5").
 std::string procedureLabel(const Procedure& procedure);
+// The change of the PMC10's stored setup the procedure carries out, which the
+// front ends ask about first; nullptr for none.
+const vocabulary::SetupChange* setupChangeOf(const Procedure& procedure);
 // Walks the procedure's keys.
 void runProcedure(Pmc10& device, const Procedure& procedure);
 

@@ -95,6 +95,14 @@ TEST_F(SyxFile, ProblemsOfAFileNameIt)
     EXPECT_EQ(readSyxFile(path + ".none").problem, "cannot read " + path + ".none: No such file or directory");
 }
 
+// Neither throws nor waits for a writer.
+TEST_F(SyxFile, AFolderOrAFifoIsRefusedByName)
+{
+    EXPECT_EQ(readSyxFile(folder.string()).problem, "cannot read " + folder.string() + ": it is a folder, not a file");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(readSyxFile(path).problem, "cannot read " + path + ": it is not a plain file");
+}
+
 TEST_F(SyxFile, AnExistingFileIsReplacedOnlyWhenAskedBeforeAnythingIsDone)
 {
     EXPECT_EQ(checkBackupTarget(path, false).problem, BackupTarget::Problem::none);
