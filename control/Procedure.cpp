@@ -3,13 +3,6 @@
 #include "CalibrationDialogue.h"
 #include "Pmc10.h"
 #include "TextHelpers.h"
-#include "Vocabulary.h"
-
-namespace {
-
-constexpr const char* factoryResetWord = "RESETCOMPLETE";
-
-} // namespace
 
 std::string procedureLabel(const Procedure& procedure)
 {
@@ -25,15 +18,6 @@ std::string procedureLabel(const Procedure& procedure)
     case Procedure::compoundCommand: return procedure.word;
     }
     return {};
-}
-
-const vocabulary::SetupChange* setupChangeOf(const Procedure& procedure)
-{
-    if (procedure.kind == Procedure::factoryReset)
-        return vocabulary::setupChangeOf(factoryResetWord);
-    if (procedure.kind == Procedure::compoundCommand)
-        return vocabulary::setupChangeOf(procedure.word);
-    return nullptr;
 }
 
 void runProcedure(Pmc10& device, const Procedure& procedure)

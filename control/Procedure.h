@@ -3,11 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "Vocabulary.h"
+
 class CalibrationDialogue;
 class Pmc10;
-namespace vocabulary {
-struct SetupChange;
-}
 
 // The procedures of the front ends' menus, each one action of the device
 // worker: keypanel's menu items and calibration window, keyweb's page.
@@ -29,9 +28,20 @@ struct Procedure {
 
 // The procedure as the user would name it in the worker's queue ("channel 5").
 std::string procedureLabel(const Procedure& procedure);
+// The word of the factory reset.
+inline constexpr const char* factoryResetWord = "RESETCOMPLETE";
+
 // The change of the PMC10's stored setup the procedure carries out, which the
-// front ends ask about first; nullptr for none.
-const vocabulary::SetupChange* setupChangeOf(const Procedure& procedure);
+// front ends ask about first; nullptr for none. Inline, so that a front end
+// that only asks links no device code.
+inline const vocabulary::SetupChange* setupChangeOf(const Procedure& procedure)
+{
+    if (procedure.kind == Procedure::factoryReset)
+        return vocabulary::setupChangeOf(factoryResetWord);
+    if (procedure.kind == Procedure::compoundCommand)
+        return vocabulary::setupChangeOf(procedure.word);
+    return nullptr;
+}
 // Walks the procedure's keys.
 void runProcedure(Pmc10& device, const Procedure& procedure);
 

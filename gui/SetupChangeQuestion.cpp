@@ -22,10 +22,21 @@ int buttonLeft(int fromRight)
     return dialogWidth - (fromRight + 1) * (margin + buttonWidth);
 }
 
-void answer_cb(Fl_Widget* widget, void* chosen)
+constexpr SetupChangeAnswer answers[] = {SetupChangeAnswer::backUpFirst, SetupChangeAnswer::carryOut,
+                                         SetupChangeAnswer::cancel};
+
+// FLTK takes the user data as a plain pointer; the callback only reads through it.
+void* answerData(SetupChangeAnswer answer)
 {
-    *static_cast<SetupChangeAnswer*>(chosen) = static_cast<SetupChangeAnswer>(widget->argument());
-    widget->window()->hide();
+    return const_cast<SetupChangeAnswer*>(&answers[static_cast<int>(answer)]);
+}
+
+// The window's user data is where the answer goes.
+void answer_cb(Fl_Widget* widget, void* answer)
+{
+    Fl_Window* window = widget->window();
+    *static_cast<SetupChangeAnswer*>(window->user_data()) = *static_cast<const SetupChangeAnswer*>(answer);
+    window->hide();
 }
 
 } // namespace
@@ -41,12 +52,10 @@ SetupChangeAnswer askSetupChange(const vocabulary::SetupChange& change)
     auto* carryOut = new Fl_Button(buttonLeft(1), buttonTop, buttonWidth, buttonHeight, change.action);
     auto* cancel = new Fl_Return_Button(buttonLeft(0), buttonTop, buttonWidth, buttonHeight, "Cancel");
     window.end();
-    backUp->callback(answer_cb, &chosen);
-    backUp->argument(static_cast<long>(SetupChangeAnswer::backUpFirst));
-    carryOut->callback(answer_cb, &chosen);
-    carryOut->argument(static_cast<long>(SetupChangeAnswer::carryOut));
-    cancel->callback(answer_cb, &chosen);
-    cancel->argument(static_cast<long>(SetupChangeAnswer::cancel));
+    window.user_data(&chosen);
+    backUp->callback(answer_cb, answerData(SetupChangeAnswer::backUpFirst));
+    carryOut->callback(answer_cb, answerData(SetupChangeAnswer::carryOut));
+    cancel->callback(answer_cb, answerData(SetupChangeAnswer::cancel));
     // Escape and the close box hide the window with Cancel still chosen.
     window.set_modal();
     message->showText(vocabulary::setupChangeQuestion(change));
