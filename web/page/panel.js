@@ -303,6 +303,7 @@ function loadScript() {
     byId('words').value = reader.result;
     say('Loaded ' + file.name + '; check and send it when ready.');
   });
+  reader.addEventListener('error', () => say('Nothing was loaded: ' + file.name + ' cannot be read (' + reader.error.message + ').'));
   reader.readAsText(file);
 }
 
