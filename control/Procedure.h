@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Vocabulary.h"
+
 #include <functional>
 #include <string>
-
-#include "Vocabulary.h"
 
 class CalibrationDialogue;
 class Pmc10;
@@ -28,6 +28,7 @@ struct Procedure {
 
 // The procedure as the user would name it in the worker's queue ("channel 5").
 std::string procedureLabel(const Procedure& procedure);
+
 // The word of the factory reset.
 inline constexpr const char* factoryResetWord = "RESETCOMPLETE";
 
@@ -42,6 +43,7 @@ inline const vocabulary::SetupChange* setupChangeOf(const Procedure& procedure)
         return vocabulary::setupChangeOf(procedure.word);
     return nullptr;
 }
+
 // Walks the procedure's keys.
 void runProcedure(Pmc10& device, const Procedure& procedure);
 

@@ -100,8 +100,10 @@ constexpr Compound compoundCommands[] = {
 // The pages reached by confirming these actions carry them out.
 constexpr SetupChange setupChanges[] = {
     {"RESETCOMPLETE", "Reset", "erases every patch, bank and set stored in the PMC10 and brings back its factory presets"},
-    {"EXPNDCOMPLETE", "Expand", "rewrites every patch stored in the PMC10 with expanded running status, which changes how its memory is divided"},
-    {"SHRNKCOMPLETE", "Shrink", "rewrites every patch stored in the PMC10 with shrunk running status, which changes how its memory is divided"},
+    {"EXPNDCOMPLETE", "Expand",
+     "rewrites every patch stored in the PMC10 with expanded running status, which changes how its memory is divided"},
+    {"SHRNKCOMPLETE", "Shrink",
+     "rewrites every patch stored in the PMC10 with shrunk running status, which changes how its memory is divided"},
 };
 
 constexpr int listingWordWidth = 20;

@@ -171,7 +171,8 @@ const char* FrontPanel::portMark() const
 
 void FrontPanel::showKeyOutcome(const std::string& word, bool reached)
 {
-    const std::string mark = reached || !port.isDown() ? std::string() : std::string(port.markText()) + ": " + word + " not sent";
+    const bool unsent = !reached && port.isDown();
+    const std::string mark = unsent ? std::string(port.markText()) + ": " + word + " not sent" : std::string();
     if (mark == unsentMark)
         return;
     unsentMark = mark;

@@ -46,7 +46,8 @@ SetupChangeAnswer askSetupChange(const vocabulary::SetupChange& change)
     SetupChangeAnswer chosen = SetupChangeAnswer::cancel;
     const std::string title = std::string("Fennowick: ") + change.action;
     Fl_Window window(dialogWidth, dialogHeight, title.c_str());
-    auto* message = new WrappedMessage(margin, margin, dialogWidth - 2 * margin, dialogHeight - 3 * margin - buttonHeight);
+    auto* message =
+        new WrappedMessage(margin, margin, dialogWidth - 2 * margin, dialogHeight - 3 * margin - buttonHeight);
     const int buttonTop = dialogHeight - margin - buttonHeight;
     auto* backUp = new Fl_Button(buttonLeft(2), buttonTop, buttonWidth, buttonHeight, "&Back Up First…");
     auto* carryOut = new Fl_Button(buttonLeft(1), buttonTop, buttonWidth, buttonHeight, change.action);
