@@ -29,7 +29,7 @@ void runProcedure(Pmc10& device, const Procedure& procedure)
     case Procedure::calibrationFinish: device.storePedalPosition(procedure.number, true); return;
     case Procedure::dumpStart: device.sendCommand("MIDIDATADUMPCOMPLETE", false); return;
     case Procedure::dumpReturn: device.sendCommand("ENDMIDIDATADUMPCOMPLETE", false); return;
-    case Procedure::factoryReset: device.sendCommand("RESETCOMPLETE", false); return;
+    case Procedure::factoryReset: device.sendCommand(factoryResetWord, false); return;
     case Procedure::compoundCommand: device.sendCommand(procedure.word, false); return;
     }
 }

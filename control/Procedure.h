@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vocabulary.h"
+
 #include <functional>
 #include <string>
 
@@ -26,6 +28,22 @@ struct Procedure {
 
 // The procedure as the user would name it in the worker's queue ("channel 5").
 std::string procedureLabel(const Procedure& procedure);
+
+// The word of the factory reset.
+inline constexpr const char* factoryResetWord = "RESETCOMPLETE";
+
+// The change of the PMC10's stored setup the procedure carries out, which the
+// front ends ask about first; nullptr for none. Inline, so that a front end
+// that only asks links no device code.
+inline const vocabulary::SetupChange* setupChangeOf(const Procedure& procedure)
+{
+    if (procedure.kind == Procedure::factoryReset)
+        return vocabulary::setupChangeOf(factoryResetWord);
+    if (procedure.kind == Procedure::compoundCommand)
+        return vocabulary::setupChangeOf(procedure.word);
+    return nullptr;
+}
+
 // Walks the procedure's keys.
 void runProcedure(Pmc10& device, const Procedure& procedure);
 

@@ -97,6 +97,15 @@ constexpr Compound compoundCommands[] = {
     {"ENDCALIBRATEPEDAL2", "PREV ENDCALIBRATEPEDAL1"},
 };
 
+// The pages reached by confirming these actions carry them out.
+constexpr SetupChange setupChanges[] = {
+    {"RESETCOMPLETE", "Reset", "erases every patch, bank and set stored in the PMC10 and brings back its factory presets"},
+    {"EXPNDCOMPLETE", "Expand",
+     "rewrites every patch stored in the PMC10 with expanded running status, which changes how its memory is divided"},
+    {"SHRNKCOMPLETE", "Shrink",
+     "rewrites every patch stored in the PMC10 with shrunk running status, which changes how its memory is divided"},
+};
+
 constexpr int listingWordWidth = 20;
 
 void printListingWord(std::ostream& out, const std::string& word)
@@ -158,6 +167,22 @@ bool knowsWord(std::string word)
 {
     toUpperCase(word);
     return codeForWord(word) != 0 || !expansionOf(word).empty();
+}
+
+const SetupChange* setupChangeOf(std::string word)
+{
+    toUpperCase(word);
+    for (const SetupChange& change : setupChanges) {
+        if (word == change.word)
+            return &change;
+    }
+    return nullptr;
+}
+
+std::string setupChangeQuestion(const SetupChange& change)
+{
+    return std::string(change.word) + " " + change.effect
+        + ". Only a backup of the setup brings back what it replaces. " + change.action + " now?";
 }
 
 void listWords(std::ostream& out)

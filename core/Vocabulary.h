@@ -68,6 +68,20 @@ std::string expansionOf(const std::string& upperWord);
 // warn about it.
 bool knowsWord(std::string word);
 
+// A compound command that changes the setup stored in the PMC10: the windowed
+// and web front ends ask before it runs, naming its action and what it does.
+struct SetupChange {
+    const char* word;
+    const char* action; // the answer that carries it out
+    const char* effect; // what is lost, as a sentence's end
+};
+
+// The setup change a word (in any letter case) carries out, or nullptr.
+const SetupChange* setupChangeOf(std::string word);
+
+// The question asked before a setup change runs.
+std::string setupChangeQuestion(const SetupChange& change);
+
 // Both tables, one word a line in byte order, as "keysend commands" shows them.
 void listWords(std::ostream& out);
 

@@ -7,6 +7,7 @@
 #include "Pmc10.h"
 #include "Vocabulary.h"
 #include "Walks.h"
+#include "WindowThread.h"
 #include "WorkerState.h"
 
 #include <FL/Fl.H>
@@ -163,7 +164,19 @@ bool FrontPanel::isOnFoot(const Point& point)
 
 const char* FrontPanel::portMark() const
 {
-    return port.markText();
+    if (!port.isDown())
+        return nullptr;
+    return unsentMark.empty() ? port.markText() : unsentMark.c_str();
+}
+
+void FrontPanel::showKeyOutcome(const std::string& word, bool reached)
+{
+    const bool unsent = !reached && port.isDown();
+    const std::string mark = unsent ? std::string(port.markText()) + ": " + word + " not sent" : std::string();
+    if (mark == unsentMark)
+        return;
+    unsentMark = mark;
+    redraw();
 }
 
 void FrontPanel::showState(const WorkerState& state)
@@ -173,6 +186,7 @@ void FrontPanel::showState(const WorkerState& state)
     if (shown.mark == port.mark && shown.name == port.name)
         return;
     port = shown;
+    unsentMark.clear();
     redraw();
 }
 
@@ -214,9 +228,11 @@ void FrontPanel::onRelease(int x, int y)
     const Point point = toPictureCoords(x, y);
     const std::string word = keyAt(point.x, point.y);
     if (!pressedKey.empty() && word == pressedKey) {
-        walks().post(word, [word](Pmc10& device) {
+        walks().post(word, [this, word](Pmc10& device) {
             std::cout << word << std::endl;
             device.sendCommand(word, false);
+            const bool reached = !portStateOf(device).isDown();
+            onWindowThread([this, word, reached] { showKeyOutcome(word, reached); });
         });
     }
     pressedKey.clear();

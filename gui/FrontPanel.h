@@ -59,8 +59,11 @@ public:
     // The key word drawn lit, or "".
     std::string litKey() const;
 
-    // The lasting mark of a port that cannot be used, or nullptr when it works.
+    // The lasting mark of a port that cannot be used, or nullptr when it works;
+    // after a click that reached nothing it says so, until the port changes.
     const char* portMark() const;
+    // Called on the window's thread once a clicked key's walk is over.
+    void showKeyOutcome(const std::string& word, bool reached);
 
     // Shows the held key and the port of the worker's state.
     void showState(const WorkerState& state);
@@ -82,4 +85,5 @@ private:
     std::unique_ptr<Fl_Pixmap> picture;
     std::string footTooltip;             // the port's whole name while the pointer is on the foot
     PortState port;                      // as last shown
+    std::string unsentMark;              // "NO PORT: SET not sent", "" for none
 };

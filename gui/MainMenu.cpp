@@ -4,6 +4,7 @@
 #include "CalibrationWindow.h"
 #include "PortChooser.h"
 #include "Procedure.h"
+#include "SetupChangeQuestion.h"
 #include "SetupTransfers.h"
 #include "Walks.h"
 
@@ -113,8 +114,13 @@ void dumpReturn_cb(Fl_Widget*, void*)
     walks().post(Procedure{Procedure::dumpReturn, 0, {}});
 }
 
-// No confirmation: the item's label is the warning.
+// A click on the item alone would erase the setup: the user is asked first.
 void reset_cb(Fl_Widget*, void*)
 {
-    walks().post(Procedure{Procedure::factoryReset, 0, {}});
+    const Procedure reset{Procedure::factoryReset, 0, {}};
+    switch (askSetupChange(*setupChangeOf(reset))) {
+    case SetupChangeAnswer::carryOut: walks().post(reset); return;
+    case SetupChangeAnswer::backUpFirst: setupTransfers().backUp([] { reset_cb(nullptr, nullptr); }); return;
+    case SetupChangeAnswer::cancel: return;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "SyxFile.h"
 #include "TextHelpers.h"
+#include "WindowThread.h"
 
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
@@ -70,7 +71,11 @@ SetupTransfers::SetupTransfers(DeviceWorker& worker, ChosenMidiPort midiPort, co
     , midiPort(std::move(midiPort))
     , mainWindow(mainWindow)
     , window([this] { made->cancel(); })
-    , latest([this](const TransferStatus& status) { window.showStatus(status); })
+    , latest([this](const TransferStatus& status) {
+        window.showStatus(status);
+        if (status.kind == TransferStatus::Kind::backup && status.phase != TransferStatus::Phase::running)
+            tellBackupEnded();
+    })
 {
     programTransfers = this;
 }
@@ -82,20 +87,25 @@ SetupTransfers::~SetupTransfers()
     programTransfers = nullptr;
 }
 
-void SetupTransfers::backUp()
+void SetupTransfers::backUp(std::function<void()> ended)
 {
+    backupEnded = std::move(ended);
     bool replace = false;
     const std::string path = backupTarget(replace);
-    if (path.empty())
+    if (path.empty()) {
+        tellBackupEnded();
         return;
+    }
     const MidiPortChoice port = runner().choosePort(MidiDirection::input);
     if (!port.port) {
         tell(backUpTitle, portProblem(port.failure.message, "nothing was pressed"));
+        tellBackupEnded();
         return;
     }
     const std::string refusal = runner().startBackup({}, ChosenBackupFile{path, replace});
     if (!refusal.empty()) {
         tell(backUpTitle, refusal);
+        tellBackupEnded();
         return;
     }
     window.begin(TransferStatus::Kind::backup, path, port.port->name, mainWindow);
@@ -129,6 +139,13 @@ void SetupTransfers::restore()
     window.begin(TransferStatus::Kind::restore, path, portName, mainWindow);
 }
 
+// From the event loop, so that what it asks runs outside the caller.
+void SetupTransfers::tellBackupEnded()
+{
+    if (backupEnded)
+        onWindowThread(std::exchange(backupEnded, nullptr));
+}
+
 SetupTransferRunner& SetupTransfers::runner()
 {
     if (!made) {
@@ -145,7 +162,7 @@ SetupTransfers& setupTransfers()
 
 void backup_cb(Fl_Widget*, void*)
 {
-    setupTransfers().backUp();
+    setupTransfers().backUp({});
 }
 
 void restore_cb(Fl_Widget*, void*)

@@ -33,11 +33,14 @@ public:
     SetupTransfers(const SetupTransfers&) = delete;
     SetupTransfers& operator=(const SetupTransfers&) = delete;
 
-    void backUp();
+    // ended, when given, is called on the window's thread once the backup
+    // has ended, however it ended, or once it did not start.
+    void backUp(std::function<void()> ended = {});
     void restore();
 
 private:
     SetupTransferRunner& runner();
+    void tellBackupEnded();
 
     DeviceWorker& worker;
     const ChosenMidiPort midiPort;
@@ -46,6 +49,7 @@ private:
     SteadyClock clock;
     TransferWindow window;
     LatestOnWindowThread<TransferStatus> latest;
+    std::function<void()> backupEnded;
     std::optional<SetupTransferRunner> made; // goes first, while the rest is there
 };
 

@@ -8,6 +8,7 @@
 #include "QueryText.h"
 #include "SettingsFile.h"
 #include "SyxFile.h"
+#include "Vocabulary.h"
 #include "WordCheck.h"
 
 #include <algorithm>
@@ -97,19 +98,53 @@ const char* portStatusText(PortCondition condition)
     return "NO PORT";
 }
 
-void postChecked(PanelBackend& backend, CheckedWords checked, const PanelApi::Respond& respond)
+// The problems of words that fail the script rules, as the page lists them.
+ApiReply problemsReply(const std::vector<WordProblem>& problems)
 {
-    if (checked.problems.empty()) {
-        backend.postWords(std::move(checked.lines));
-        respond(acceptedReply());
-        return;
-    }
     JsonWriter json;
     json.beginObject().key("problems").beginArray();
-    for (const WordProblem& problem : checked.problems)
+    for (const WordProblem& problem : problems)
         json.beginObject().key("line").value(problem.line).key("message").value(problem.message).endObject();
     json.endArray().endObject();
-    respond(jsonReply(400, json.text()));
+    return jsonReply(400, json.text());
+}
+
+const vocabulary::SetupChange* setupChangeIn(const std::vector<std::vector<std::string>>& lines)
+{
+    for (const std::vector<std::string>& line : lines) {
+        for (const std::string& word : line) {
+            if (const vocabulary::SetupChange* change = vocabulary::setupChangeOf(word))
+                return change;
+        }
+    }
+    return nullptr;
+}
+
+bool isConfirmed(const JsonValue& body)
+{
+    const JsonValue* confirmed = body.member("confirmed");
+    return confirmed && confirmed->isTrue();
+}
+
+// What the page asks the user before it sends the request again, confirmed.
+ApiReply unconfirmedReply(const vocabulary::SetupChange& change)
+{
+    return jsonReply(409, JsonWriter()
+                              .beginObject()
+                              .key("error")
+                              .value(std::string(change.word) + " changes the PMC10's stored setup and runs only with "
+                                     "\"confirmed\": true, once the user has agreed; nothing was sent")
+                              .key("confirm")
+                              .beginObject()
+                              .key("word")
+                              .value(change.word)
+                              .key("action")
+                              .value(change.action)
+                              .key("question")
+                              .value(vocabulary::setupChangeQuestion(change))
+                              .endObject()
+                              .endObject()
+                              .text());
 }
 
 void writeRectMembers(JsonWriter& json, const PanelRect& rect)
@@ -349,7 +384,11 @@ void PanelApi::words(const ApiRequest& request, const Respond& respond)
         }
         words.push_back(word.text());
     }
-    postChecked(backend, checkWords(words), respond);
+    CheckedWords checked = checkWords(words);
+    if (!checked.problems.empty())
+        respond(problemsReply(checked.problems));
+    else
+        postLines(*body, std::move(checked.lines), respond);
 }
 
 void PanelApi::script(const ApiRequest& request, const Respond& respond)
@@ -364,7 +403,23 @@ void PanelApi::script(const ApiRequest& request, const Respond& respond)
         respond(errorReply(400, "give the script's text as {\"script\": \"...\"}"));
         return;
     }
-    postChecked(backend, checkScript(text->text()), respond);
+    CheckedWords checked = checkScript(text->text());
+    if (!checked.problems.empty())
+        respond(problemsReply(checked.problems));
+    else
+        postLines(*body, std::move(checked.lines), respond);
+}
+
+void PanelApi::postLines(const JsonValue& body, std::vector<std::vector<std::string>> lines, const Respond& respond)
+{
+    if (!portCarriesKeys(respond))
+        return;
+    if (const vocabulary::SetupChange* change = setupChangeIn(lines); change && !isConfirmed(body)) {
+        respond(unconfirmedReply(*change));
+        return;
+    }
+    backend.postWords(std::move(lines));
+    respond(acceptedReply());
 }
 
 bool PanelApi::isCompoundCommand(const std::string& word) const
@@ -411,10 +466,12 @@ void PanelApi::procedure(const ApiRequest& request, const Respond& respond)
         }
         procedure.word = word->text();
     }
-    // The device's whole setup goes: a script must say so, as the page's question does.
-    const JsonValue* confirmed = body->member("confirmed");
-    if (known->kind == Procedure::factoryReset && !(confirmed && confirmed->isTrue())) {
-        respond(errorReply(400, "factory-reset erases the PMC10's setup: send \"confirmed\": true"));
+    if (!portCarriesKeys(respond))
+        return;
+    // A script must say the user agreed, as the page's question does.
+    const vocabulary::SetupChange* change = setupChangeOf(procedure);
+    if (change && !isConfirmed(*body)) {
+        respond(unconfirmedReply(*change));
         return;
     }
     backend.postProcedure(procedure);
@@ -466,6 +523,18 @@ bool PanelApi::keysAreFree(const Respond& respond) const
         return true;
     respond(errorReply(409, "a backup of the PMC10's setup is under way, and its keys come first: wait for its end "
                             "or cancel it"));
+    return false;
+}
+
+bool PanelApi::portCarriesKeys(const Respond& respond) const
+{
+    const PanelState state = backend.state();
+    if (state.port == PortCondition::ok)
+        return true;
+    std::string reason = portStatusText(state.port);
+    if (!state.reason.empty())
+        reason += ": " + state.reason;
+    respond(errorReply(409, "nothing was sent: " + reason + "; Reopen port tries the port again"));
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class JsonValue;
+
 // A request that has passed the access rules.
 struct ApiRequest {
     std::string method;
@@ -73,6 +75,13 @@ private:
 
     // False, with the refusal given, while a backup's keys come first.
     bool keysAreFree(const Respond& respond) const;
+
+    // False, with the refusal given, while the port cannot carry a key:
+    // the request would look sent and reach nothing.
+    bool portCarriesKeys(const Respond& respond) const;
+    // Hands the lines to the backend once the port carries keys and, for a
+    // change of the PMC10's stored setup, the body says the user agreed.
+    void postLines(const JsonValue& body, std::vector<std::vector<std::string>> lines, const Respond& respond);
 
     bool isCompoundCommand(const std::string& word) const;
 

@@ -204,6 +204,13 @@ class KeywebSimTest(unittest.TestCase):
         self.assertEqual(values[-1], IDLE)
         self.assertLess(len(keys_pressed(values)), len(keysend_presses(LONG_WALK)))
 
+    def test_a_factory_reset_waits_for_its_confirmation(self):
+        status, answer = self.keyweb.post("/api/procedure", {"procedure": "compound-command", "word": "RESETCOMPLETE"})
+        self.assertEqual((status, answer["confirm"]["action"]), (409, "Reset"))
+        self.assertEqual(keys_pressed(self.keyweb.values()), [])
+        self.run_words(["enter"])
+        self.assertEqual(keys_pressed(self.keyweb.values()), keysend_presses(["enter"]))
+
     def test_a_viewer_gone_in_a_walk_does_not_stop_it(self):
         status, _ = self.keyweb.post("/api/words", {"words": ["r", "editpatchname"]})
         self.assertEqual(status, 202)
@@ -214,6 +221,17 @@ class KeywebSimTest(unittest.TestCase):
         values = self.keyweb.values()
         self.assertEqual(keys_pressed(values), keysend_presses(["r", "editpatchname"]))
         self.assertTrue(strokes_are_whole(values))
+
+
+class KeywebWithoutPort(unittest.TestCase):
+    def test_a_tap_without_a_port_is_refused_with_the_reason(self):
+        keyweb = KeywebSim({"PMC10_SIM_FAIL": "1"})
+        self.addCleanup(keyweb.end)
+        status, answer = keyweb.post("/api/words", {"words": ["enter"]})
+        self.assertEqual(status, 409)
+        self.assertTrue(answer["error"].startswith("nothing was sent: NO PORT: "), answer)
+        self.assertIn("PMC10_SIM_FAIL", answer["error"])
+        self.assertEqual(keys_pressed(keyweb.values()) if os.path.exists(keyweb.trace) else [], [])
 
 
 def main():

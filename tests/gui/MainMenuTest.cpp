@@ -130,14 +130,14 @@ TEST_P(MenuAction, PressesTheProceduresKeys)
 
 const std::string walkBack = "pause 500 " + codesOf("PREV×3 ENTER PREV ENTER PREV×4 ENTER");
 
+// The reset asks in a window first: keypanel_gui.reset-question walks it.
 INSTANTIATE_TEST_SUITE_P(
     Procedures, MenuAction,
     ::testing::Values(
         MenuProcedure{"Channel1", channel_cb, 1, codesOf("MENU×4 ENTER×2 NEXT×2 1") + " " + walkBack},
         MenuProcedure{"Channel16", channel_cb, 16, codesOf("MENU×4 ENTER×2 NEXT×2 1 6") + " " + walkBack},
         MenuProcedure{"DumpStart", dumpStart_cb, 0, codesOf("MENU×4 ENTER×2 NEXT×5 ENTER×2")},
-        MenuProcedure{"DumpReturn", dumpReturn_cb, 0, codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")},
-        MenuProcedure{"Reset", reset_cb, 0, codesOf("MENU×4 ENTER NEXT×6 ENTER×2")}),
+        MenuProcedure{"DumpReturn", dumpReturn_cb, 0, codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")}),
     [](const ::testing::TestParamInfo<MenuProcedure>& info) { return std::string(info.param.name); });
 
 TEST(MainMenuDeathTest, ExitOutsideAWalkEndsTheProcessWithStatusZero)

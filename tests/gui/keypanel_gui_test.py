@@ -82,6 +82,7 @@ WALK_BACK = codes("PREV*3 ENTER PREV ENTER PREV*4 ENTER")
 WAY_BACK_TEXT = "PREV PREV PREV ENTER PREV ENTER PREV PREV PREV PREV  ENTER"
 RETURN_PAUSE = 500000     # microseconds before the walk back
 DUMP_START = codes("MENU*4 ENTER*2 NEXT*5 ENTER*2")
+RESET_WALK = codes("MENU*4 ENTER NEXT*6 ENTER*2")
 DUMP_RETURN = codes("PREV*6 ENTER PREV ENTER PREV*4 ENTER")
 PEDAL_START = {1: codes("MENU*4 ENTER NEXT*7 ENTER NEXT*4 ENTER"),
                2: codes("MENU*4 ENTER NEXT*7 ENTER NEXT*5 ENTER")}
@@ -95,6 +96,7 @@ MENU_REOPEN = (TITLE_FILE_X, [(1, 6)])
 MENU_CHOOSE_PORT = (TITLE_FILE_X, [(2, 6)])
 MENU_BACKUP = (TITLE_FILE_X, [(3, 6)])
 MENU_RESTORE = (TITLE_FILE_X, [(4, 6)])
+MENU_RESET = (TITLE_COMPOUND_X, [(3, 4)])
 MENU_PEDAL = {1: (TITLE_COMPOUND_X, [(1, 4), (0, 2)]),
               2: (TITLE_COMPOUND_X, [(1, 4), (1, 2)])}
 
@@ -1411,6 +1413,94 @@ def scenario_escape(session):
     panel.expect_nothing_more("Ctrl+Q")
 
 
+def question_button(server, question, name):
+    """The middle of an answer of the question asked before a setup change,
+    counted from the right."""
+    width, height = server.size(question)
+    right = {"cancel": 0, "action": 1, "back-up-first": 2}[name]
+    return width - (right + 1) * (10 + 130) + 130 // 2, height - 10 - 28 // 2
+
+
+def scenario_reset_question(session):
+    """Compound Commands > Reset PMC10 asks first: Escape and Return cancel,
+    Back Up First… runs the backup (here given up in its file chooser) and
+    asks again, and Reset walks to the reset."""
+    server, artifacts = session.server, session.options.artifacts
+    panel = session.start("reset-question")
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    for key in ("Escape", "Return"):
+        panel.choose_menu(MENU_RESET)
+        question = panel.wait_for_window("Fennowick: Reset")
+        panel.xdotool("windowfocus", "--sync", question, "key", key)
+        panel.wait_until_hidden(question, f"the question after {key}")
+    # Walks run in turn: a reset sent by either answer would come before SET.
+    panel.click_picture(*cell_centre("SET"))
+    panel.expect_output("SET\n", "a click after the question was cancelled")
+    panel.expect_strokes(codes("SET"), "a click after the question was cancelled")
+
+    panel.choose_menu(MENU_RESET)
+    question = panel.wait_for_window("Fennowick: Reset")
+    image = wait_for(lambda: server.rgb_image(question), lambda r: colour_count(r) > 8, "the question to be drawn")
+    os.makedirs(artifacts, exist_ok=True)
+    write_png(os.path.join(artifacts, "keypanel-reset-question.png"), image)
+    panel.click(question, *question_button(server, question, "back-up-first"))
+    chooser = panel.wait_for_window("Back Up PMC10 Setup")
+    panel.xdotool("windowfocus", "--sync", chooser, "key", "Escape")
+    panel.wait_until_hidden(chooser, "the backup's file chooser")
+    question = panel.wait_for_window("Fennowick: Reset")
+    panel.click(question, *question_button(server, question, "action"))
+    panel.wait_until_hidden(question, "the question after Reset")
+    panel.expect_strokes(RESET_WALK, "the factory reset")
+    panel.press_keys("ctrl+q")
+    check_equal(panel.wait_for_exit(), 0, "exit status after Ctrl+Q")
+    panel.expect_nothing_more("the factory reset")
+
+
+def scenario_unsent_click(session):
+    """Without a port a click still prints its key word, and the mark on the
+    panel says that the key was not sent."""
+    server, artifacts = session.server, session.options.artifacts
+    panel = session.start("unsent-click", {"PMC10_SIM_FAIL": "1"})
+    panel.expect_output("Error during initialization of WinIo.\n", "start")
+    dialog = port_dialog(panel)
+    panel.click(dialog, *dialog_button(server, dialog, "close"))
+    panel.wait_until_hidden(dialog, "the port dialog")
+    before = mark_region(wait_for(lambda: server.rgb_image(panel.main), lambda r: red_share(mark_region(r)) > 0.3,
+                                  "the NO PORT mark"))
+    panel.click_picture(*cell_centre("SET"))
+    panel.expect_output("SET\n", "a click without port access")
+    after = wait_for(lambda: mark_region(server.rgb_image(panel.main)), lambda r: r != before,
+                     "the mark to say that SET was not sent")
+    check(red_share(after) > 0.3, "the mark is no longer red after a click that reached nothing")
+    os.makedirs(artifacts, exist_ok=True)
+    write_png(os.path.join(artifacts, "keypanel-unsent-click.png"), server.rgb_image(panel.main))
+    server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("closing the main window")
+
+
+def scenario_restore_fifo(session):
+    """A FIFO chosen as the restore file is refused in a box at once: nothing
+    waits for a writer, and the program goes on."""
+    folder = os.path.join(session.workdir, "fifo")
+    os.makedirs(folder)
+    os.mkfifo(os.path.join(folder, "pipe.syx"))
+    panel = session.start("restore-fifo", cwd=folder)
+    panel.expect_output("WinIo initialization ok.\n", "start")
+    panel.choose_menu(MENU_RESTORE)
+    chooser = panel.wait_for_window("Restore PMC10 Setup")
+    panel.xdotool("windowfocus", "--sync", chooser, "type", "pipe.syx")
+    panel.xdotool("key", "Return")
+    panel.wait_until_hidden(chooser, "the file chooser")
+    box = panel.wait_for_window("Restore PMC10 Setup")
+    panel.xdotool("windowfocus", "--sync", box, "key", "Escape")
+    panel.wait_until_hidden(box, "the box that refuses the FIFO")
+    panel.server.close_request(panel.main)
+    check_equal(panel.wait_for_exit(), 0, "exit status after closing the main window")
+    panel.expect_nothing_more("a FIFO chosen for a restore")
+    check_equal(panel.errors(), "", "standard error")
+
+
 SCENARIOS = {
     "panel": scenario_panel,
     "channel-digits": scenario_channel_digits,
@@ -1429,6 +1519,9 @@ SCENARIOS = {
     "choose-port": scenario_choose_port,
     "refused-port": scenario_refused_port,
     "escape": scenario_escape,
+    "reset-question": scenario_reset_question,
+    "unsent-click": scenario_unsent_click,
+    "restore-fifo": scenario_restore_fifo,
 }
 
 

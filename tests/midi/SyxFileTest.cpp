@@ -95,6 +95,14 @@ TEST_F(SyxFile, ProblemsOfAFileNameIt)
     EXPECT_EQ(readSyxFile(path + ".none").problem, "cannot read " + path + ".none: No such file or directory");
 }
 
+// Neither throws nor waits for a writer.
+TEST_F(SyxFile, AFolderOrAFifoIsRefusedByName)
+{
+    EXPECT_EQ(readSyxFile(folder.string()).problem, "cannot read " + folder.string() + ": Is a directory");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(readSyxFile(path).problem, "cannot read " + path + ": not a regular file");
+}
+
 TEST_F(SyxFile, AnExistingFileIsReplacedOnlyWhenAskedBeforeAnythingIsDone)
 {
     EXPECT_EQ(checkBackupTarget(path, false).problem, BackupTarget::Problem::none);

@@ -159,4 +159,32 @@ TEST(Vocabulary, ListingShowsBothTablesInByteOrderWithoutOpeningThePort)
     EXPECT_LT(position("EDITMIDISTRINGAENTER"), position("EDITMIDISTRINGB"));
 }
 
+// Only the three pages that carry out a change of the stored setup are asked
+// about; the pages on the way to them press ENTER nowhere that changes it.
+TEST(Vocabulary, OnlyTheCompletedSetupChangesAreAskedAbout)
+{
+    const struct {
+        const char* word;
+        const char* action;
+    } cases[] = {
+        {"RESETCOMPLETE", "Reset"}, {"resetcomplete", "Reset"}, {"ExpndComplete", "Expand"},
+        {"SHRNKCOMPLETE", "Shrink"}, {"PRESSENTERRESET", nullptr}, {"FACTORYPRESETS", nullptr},
+        {"EXPNDPATCH", nullptr}, {"MIDIDATADUMPCOMPLETE", nullptr}, {"ENTER", nullptr}, {"0xF3", nullptr},
+    };
+    for (const auto& c : cases) {
+        const vocabulary::SetupChange* change = vocabulary::setupChangeOf(c.word);
+        if (!c.action) {
+            EXPECT_EQ(change, nullptr) << c.word;
+            continue;
+        }
+        ASSERT_NE(change, nullptr) << c.word;
+        EXPECT_STREQ(change->action, c.action);
+        const std::string question = vocabulary::setupChangeQuestion(*change);
+        EXPECT_EQ(question.rfind(change->word, 0), 0u) << question;
+        EXPECT_NE(question.find(std::string(c.action) + " now?"), std::string::npos) << question;
+    }
+    EXPECT_NE(vocabulary::setupChangeQuestion(*vocabulary::setupChangeOf("RESETCOMPLETE")).find("every patch, bank and set"),
+              std::string::npos);
+}
+
 } // namespace

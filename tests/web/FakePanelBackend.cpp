@@ -183,7 +183,11 @@ BackupFile FakePanelBackend::keptBackup() const
 
 std::vector<CompoundCommand> FakePanelBackend::compoundCommands() const
 {
-    return {{"EDITPATCH", "MENU"}, {"EDITPATCHNR", "EDITPATCH ENTER"}, {"EDITPATCHNAME", "EDITPATCHNR NEXT"}};
+    return {{"EDITPATCH", "MENU"},
+            {"EDITPATCHNR", "EDITPATCH ENTER"},
+            {"EDITPATCHNAME", "EDITPATCHNR NEXT"},
+            {"SHRNKCOMPLETE", "SHRNKPATCH ENTER"},
+            {"RESETCOMPLETE", "PRESSENTERRESET ENTER"}};
 }
 
 PanelState FakePanelBackend::state() const

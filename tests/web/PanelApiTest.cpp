@@ -3,6 +3,7 @@
 #include "PagePicture.h"
 #include "PanelApi.h"
 #include "PanelLayout.h"
+#include "Vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
         Posting{"/api/procedure", R"({"procedure": "calibration-finish", "number": 3})", 400, ""},
         Posting{"/api/procedure", R"({"procedure": "dump-start"})", 202, "procedure dump-start"},
         Posting{"/api/procedure", R"({"procedure": "dump-return"})", 202, "procedure dump-return"},
-        Posting{"/api/procedure", R"({"procedure": "factory-reset"})", 400, ""},
+        Posting{"/api/procedure", R"({"procedure": "factory-reset"})", 409, ""},
+        Posting{"/api/procedure", R"({"procedure": "factory-reset", "confirmed": 1})", 409, ""},
         Posting{"/api/procedure", R"({"procedure": "factory-reset", "confirmed": true})", 202,
                 "procedure factory-reset"},
         Posting{"/api/procedure", R"({"procedure": "compound-command", "word": "EDITPATCHNAME"})", 202,
                 "procedure compound-command EDITPATCHNAME"},
         Posting{"/api/procedure", R"({"procedure": "compound-command", "word": "MENU"})", 400, ""},
+        Posting{"/api/procedure", R"({"procedure": "compound-command", "word": "SHRNKCOMPLETE"})", 409, ""},
+        Posting{"/api/procedure", R"({"procedure": "compound-command", "word": "SHRNKCOMPLETE", "confirmed": true})",
+                202, "procedure compound-command SHRNKCOMPLETE"},
+        Posting{"/api/words", R"({"words": ["r", "resetcomplete"]})", 409, ""},
+        Posting{"/api/words", R"({"words": ["resetcomplete"], "confirmed": true})", 202, "words resetcomplete"},
+        Posting{"/api/words", R"({"words": ["pressenterreset"]})", 202, "words pressenterreset"},
+        Posting{"/api/script", R"({"script": "menu\nexpndcomplete # now\n"})", 409, ""},
+        Posting{"/api/script", R"({"script": "menu\nexpndcomplete\n", "confirmed": true})", 202,
+                "words menu | expndcomplete"},
         Posting{"/api/procedure", R"({"procedure": "reboot"})", 400, ""},
         Posting{"/api/stop", "{}", 202, "stop"}, Posting{"/api/stop", "", 400, ""},
         Posting{"/api/reopen", "{}", 202, "reopen"},
@@ -109,6 +120,59 @@ TEST_F(PanelApiTest, ScriptProblemsComeWithTheirLines)
     EXPECT_EQ(problems[1].member("line")->asInt(), 4);
     EXPECT_EQ(problems[1].member("message")->text(), "r must be the first word of its line");
     EXPECT_TRUE(backend.calls().empty());
+}
+
+// The page asks the question the answer carries, then sends the request again.
+TEST_F(PanelApiTest, ASetupChangeIsRefusedWithTheQuestionToAsk)
+{
+    const ApiReply reply = call("POST", "/api/procedure", R"({"procedure": "factory-reset"})");
+    EXPECT_EQ(reply.status, 409);
+    const JsonValue answer = json(reply);
+    EXPECT_NE(answer.member("error")->text().find("\"confirmed\": true"), std::string::npos) << reply.body;
+    const JsonValue* confirm = answer.member("confirm");
+    ASSERT_NE(confirm, nullptr) << reply.body;
+    EXPECT_EQ(confirm->member("word")->text(), "RESETCOMPLETE");
+    EXPECT_EQ(confirm->member("action")->text(), "Reset");
+    EXPECT_EQ(confirm->member("question")->text(),
+              vocabulary::setupChangeQuestion(*vocabulary::setupChangeOf("RESETCOMPLETE")));
+    EXPECT_EQ(json(call("POST", "/api/words", R"({"words": ["menu", "ExpndComplete"]})")).member("confirm")->member(
+                  "action")->text(),
+              "Expand");
+    EXPECT_TRUE(backend.calls().empty());
+}
+
+// A tap without a port would look sent and reach nothing.
+TEST_F(PanelApiTest, KeysWithoutAPortAreRefusedWithItsReason)
+{
+    const struct {
+        PortCondition condition;
+        const char* reason;
+        const char* error;
+    } ports[] = {
+        {PortCondition::noPort, "no port found", "nothing was sent: NO PORT: no port found; Reopen port tries the port again"},
+        {PortCondition::portLost, "cannot write /dev/parport0: No such device",
+         "nothing was sent: PORT LOST: cannot write /dev/parport0: No such device; Reopen port tries the port again"},
+    };
+    const std::pair<const char*, const char*> keyActions[] = {
+        {"/api/words", R"({"words": ["enter"]})"},
+        {"/api/script", R"({"script": "menu"})"},
+        {"/api/procedure", R"({"procedure": "channel", "number": 5})"},
+        {"/api/procedure", R"({"procedure": "factory-reset", "confirmed": true})"},
+    };
+    for (const auto& port : ports) {
+        backend.changeState([&](PanelState& state) {
+            state.port = port.condition;
+            state.reason = port.reason;
+        });
+        for (const auto& [path, body] : keyActions) {
+            const ApiReply refused = call("POST", path, body);
+            EXPECT_EQ(refused.status, 409) << path;
+            EXPECT_EQ(json(refused).member("error")->text(), port.error) << path;
+        }
+    }
+    EXPECT_EQ(call("POST", "/api/words", R"({"words": ["nosuchword"]})").status, 400);
+    EXPECT_EQ(call("POST", "/api/reopen").status, 202);
+    EXPECT_EQ(backend.calls(), std::vector<std::string>{"reopen"});
 }
 
 TEST_F(PanelApiTest, ChangesAreJsonPostsOnly)
@@ -308,7 +372,7 @@ TEST_F(PanelApiTest, PanelLayoutPlacesFifteenKeysOnThePicture)
         EXPECT_LE(*key.member("left")->asInt() + *key.member("width")->asInt(), width);
         EXPECT_LE(*key.member("top")->asInt() + *key.member("height")->asInt(), height);
     }
-    EXPECT_EQ(layout.member("compoundCommands")->items().size(), 3u);
+    EXPECT_EQ(layout.member("compoundCommands")->items().size(), 5u);
 }
 
 TEST_F(PanelApiTest, PageFilesAndPictureAreServed)

@@ -233,6 +233,30 @@ class LoopbackServer(unittest.TestCase):
         self.server.expect_line("call: words r editpatchname")
         self.server.control("idle")
 
+    def test_a_setup_change_runs_only_confirmed(self):
+        for path, body in (("/api/words", {"words": ["resetcomplete"]}),
+                           ("/api/script", {"script": "menu\nexpndcomplete\n"}),
+                           ("/api/procedure", {"procedure": "factory-reset"}),
+                           ("/api/procedure", {"procedure": "compound-command", "word": "RESETCOMPLETE"})):
+            status, _, answer = self.server.post(path, body)
+            self.assertEqual(status, 409, (path, body))
+            self.assertIn("\"confirmed\": true", json.loads(answer)["error"])
+            self.assertTrue(json.loads(answer)["confirm"]["question"].endswith(" now?"))
+        self.assertEqual(self.server.no_calls_yet(), [])
+        status, _, _ = self.server.post("/api/words", {"words": ["resetcomplete"], "confirmed": True})
+        self.assertEqual(status, 202)
+        self.server.expect_line("call: words resetcomplete")
+
+    def test_keys_without_a_port_are_refused_with_its_reason(self):
+        self.server.control("port none no port found")
+        try:
+            status, _, answer = self.server.post("/api/words", {"words": ["enter"]})
+            self.assertEqual((status, json.loads(answer)["error"]),
+                             (409, "nothing was sent: NO PORT: no port found; Reopen port tries the port again"))
+            self.assertEqual(self.server.no_calls_yet(), [])
+        finally:
+            self.server.control("port ok simulated port")
+
     def test_procedures_and_port_choice(self):
         self.assertEqual(self.server.post("/api/procedure", {"procedure": "channel", "number": 7})[0], 202)
         self.server.expect_line("call: procedure channel 7")

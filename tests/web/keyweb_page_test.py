@@ -151,19 +151,79 @@ class PanelPage(PageHelpers, unittest.TestCase):
         self.server.expect_line("call: procedure calibration-finish 2")
         self.until(lambda d: not d.find_element(By.ID, "calibration").is_displayed())
 
-        self.by_id("factory-reset").click()
-        self.until(lambda d: d.find_element(By.ID, "reset-question").is_displayed())
-        self.by_id("reset-no").click()
-        self.until(lambda d: not d.find_element(By.ID, "reset-question").is_displayed())
-        self.by_id("factory-reset").click()
-        self.by_id("reset-yes").click()
-        self.server.expect_line("call: procedure factory-reset")
-
         self.by_id("dump-start").click()
         self.server.expect_line("call: procedure dump-start")
         Select(self.by_id("compound")).select_by_value("EDITPATCHNAME")
         self.by_id("run-compound").click()
         self.server.expect_line("call: procedure compound-command EDITPATCHNAME")
+        self.server.control("idle")
+
+    def question_shown(self, action):
+        self.until(lambda d: d.find_element(By.ID, "setup-question").is_displayed())
+        self.assertEqual(self.by_id("setup-go").text, action)
+        self.assertEqual(self.by_id("setup-backup-first").text, "Back Up First…")
+        self.assertEqual(self.driver.switch_to.active_element, self.by_id("setup-cancel"))
+
+    def question_gone(self):
+        self.until(lambda d: not d.find_element(By.ID, "setup-question").is_displayed())
+
+    def test_a_setup_change_asks_first_however_it_is_asked(self):
+        self.by_id("factory-reset").click()
+        self.question_shown("Reset")
+        self.assertIn("RESETCOMPLETE erases every patch, bank and set", self.by_id("setup-question-text").text)
+        self.driver.switch_to.active_element.send_keys("\ue00c")   # Escape
+        self.question_gone()
+        self.text_of("message", "Nothing was sent: RESETCOMPLETE was cancelled.")
+
+        Select(self.by_id("compound")).select_by_value("SHRNKCOMPLETE")
+        self.by_id("run-compound").click()
+        self.question_shown("Shrink")
+        self.by_id("setup-cancel").click()
+        self.question_gone()
+
+        path = os.path.join(self.artifacts, "reset.keysend")
+        os.makedirs(self.artifacts, exist_ok=True)
+        with open(path, "w") as script:
+            script.write("menu\nresetcomplete\n")
+        self.by_id("script-file").send_keys(path)
+        self.until(lambda d: "resetcomplete" in d.find_element(By.ID, "words").get_attribute("value"))
+        self.by_id("send-words").click()
+        self.question_shown("Reset")
+        self.screenshot("keyweb-setup-question-phone.png", PHONE)
+        self.assertEqual(self.server.no_calls_yet(), [])
+
+        # The backup first, then the same question again.
+        self.by_id("setup-backup-first").click()
+        self.server.expect_line("call: backup")
+        self.question_gone()
+        self.server.control("transfer backup running 0 0 0 messages, 0 bytes")
+        self.server.control("transfer backup succeeded 2 80 backed up 2 messages, 80 bytes")
+        self.question_shown("Reset")
+        self.by_id("setup-go").click()
+        self.server.expect_line("call: words menu | resetcomplete")
+        self.question_gone()
+        self.server.control("idle")
+
+    def test_the_outcome_of_a_tap_is_next_to_the_keys_on_a_phone(self):
+        self.driver.set_window_size(*PHONE)
+        self.until(lambda d: d.execute_script("return window.innerWidth") <= PHONE[0])
+        self.driver.execute_script("window.scrollTo(0, 0)")
+        self.server.control("port none no port found")
+        try:
+            self.key("ENTER").click()
+            self.text_of("message", "nothing was sent: NO PORT: no port found")
+            self.assertEqual(self.server.no_calls_yet(), [])
+            height = self.driver.execute_script("return window.innerHeight")
+            for element in (self.by_id("outcome"), self.key("9")):
+                bottom = self.driver.execute_script("return arguments[0].getBoundingClientRect().bottom", element)
+                self.assertLessEqual(bottom, height, element.get_attribute("id") or "the 9 key")
+            self.screenshot("keyweb-no-port-phone.png", PHONE)
+        finally:
+            self.server.control("port ok simulated port")
+            self.driver.set_window_size(*LAPTOP)
+        self.key("ENTER").click()
+        self.server.expect_line("call: words ENTER")
+        self.text_of("message", "ENTER sent")
         self.server.control("idle")
 
     def test_words_box_shows_every_problem_with_its_line(self):

@@ -40,10 +40,73 @@ function refusal(result) {
   return result.answer.error || 'refused (' + result.status + ')';
 }
 
+// A change of the PMC10's stored setup comes back refused with the question
+// to ask; only the user's answer sends it again, confirmed.
 async function postAction(path, body, what) {
   const result = await post(path, body);
-  say(result.ok ? what : refusal(result));
+  if (result.status === 409 && result.answer.confirm)
+    askSetupChange({ path, body, what, confirm: result.answer.confirm });
+  else
+    say(result.ok ? what : refusal(result));
   return result;
+}
+
+let setupChange = null;
+
+function showSetupQuestion(open) {
+  byId('setup-question').hidden = !open;
+  if (!open)
+    return;
+  byId('setup-question-text').textContent = setupChange.confirm.question;
+  byId('setup-go').textContent = setupChange.confirm.action;
+  byId('setup-cancel').focus();
+}
+
+function askSetupChange(change) {
+  setupChange = change;
+  say(change.confirm.word + ' waits for your answer; nothing was sent.');
+  showSetupQuestion(true);
+}
+
+function cancelSetupChange() {
+  if (!setupChange)
+    return;
+  say('Nothing was sent: ' + setupChange.confirm.word + ' was cancelled.');
+  setupChange = null;
+  showSetupQuestion(false);
+}
+
+function carryOutSetupChange() {
+  const change = setupChange;
+  setupChange = null;
+  showSetupQuestion(false);
+  postAction(change.path, Object.assign({}, change.body, { confirmed: true }), change.what);
+}
+
+// The question comes again once the backup has ended, however it ended.
+async function backUpBeforeSetupChange() {
+  showSetupQuestion(false);
+  setupChange.backup = 'asked';
+  const result = await post('/api/backup', {});
+  if (result.ok) {
+    say('Backing up first; ' + setupChange.confirm.word + ' is asked again once the backup ends.');
+    return;
+  }
+  sayOnSetup(refusal(result));
+  say('No backup: ' + refusal(result));
+  setupChange.backup = null;
+  showSetupQuestion(true);
+}
+
+function followBackupForSetupChange(transfer) {
+  if (!setupChange || !setupChange.backup || transfer.kind !== 'backup')
+    return;
+  if (transfer.phase === 'running')
+    setupChange.backup = 'running';
+  else if (setupChange.backup === 'running') {
+    setupChange.backup = null;
+    showSetupQuestion(true);
+  }
 }
 
 function percent(part, whole) {
@@ -142,6 +205,8 @@ function showPort(port) {
 
 function showActivity(state) {
   byId('running').textContent = state.running || 'nothing';
+  const waiting = state.waiting.length ? '; ' + state.waiting.length + ' waiting' : '';
+  byId('now').textContent = state.running ? 'Running: ' + state.running + waiting : '';
   const list = byId('waiting');
   list.replaceChildren(...state.waiting.map((label) => {
     const item = document.createElement('li');
@@ -191,6 +256,7 @@ function render(state) {
   showActivity(state);
   showMidi(state.midi);
   showTransfer(state.transfer, state.backupFile);
+  followBackupForSetupChange(state.transfer);
   document.body.dataset.stateSeen = 'yes';
 }
 
@@ -222,13 +288,9 @@ function showProblems(problems) {
 }
 
 async function sendWords() {
-  const result = await post('/api/script', { script: byId('words').value });
+  const result = await postAction('/api/script', { script: byId('words').value }, 'Sent.');
   showProblems(result.answer.problems || []);
-  if (result.ok)
-    say('Sent.');
-  else if (!result.answer.problems)
-    say(refusal(result));
-  else
+  if (result.answer.problems)
     say('Nothing was sent: the words have problems.');
 }
 
@@ -241,6 +303,7 @@ function loadScript() {
     byId('words').value = reader.result;
     say('Loaded ' + file.name + '; check and send it when ready.');
   });
+  reader.addEventListener('error', () => say('Nothing was loaded: ' + file.name + ' cannot be read (' + reader.error.message + ').'));
   reader.readAsText(file);
 }
 
@@ -351,12 +414,6 @@ async function cancelTransfer() {
   sayOnSetup(result.ok ? '' : refusal(result));
 }
 
-function askReset(open) {
-  byId('reset-question').hidden = !open;
-  if (open)
-    byId('reset-no').focus();
-}
-
 function wireControls() {
   const on = (id, handler) => byId(id).addEventListener('click', handler);
   on('stop', () => postAction('/api/stop', {}, 'Stopped.'));
@@ -371,11 +428,13 @@ function wireControls() {
   on('dump-return', () => postAction('/api/procedure', { procedure: 'dump-return' }, 'Returning from the dump.'));
   on('run-compound', () => postAction('/api/procedure', { procedure: 'compound-command', word: byId('compound').value },
                                       byId('compound').value + ' sent.'));
-  on('factory-reset', () => askReset(true));
-  on('reset-no', () => askReset(false));
-  on('reset-yes', () => {
-    askReset(false);
-    postAction('/api/procedure', { procedure: 'factory-reset', confirmed: true }, 'Resetting the PMC10.');
+  on('factory-reset', () => postAction('/api/procedure', { procedure: 'factory-reset' }, 'Resetting the PMC10.'));
+  on('setup-backup-first', backUpBeforeSetupChange);
+  on('setup-go', carryOutSetupChange);
+  on('setup-cancel', cancelSetupChange);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !byId('setup-question').hidden)
+      cancelSetupChange();
   });
   on('backup-start', startBackup);
   byId('restore-file').addEventListener('change', checkRestoreFile);
