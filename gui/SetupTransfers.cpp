@@ -132,7 +132,7 @@ void SetupTransfers::restore()
 SetupTransferRunner& SetupTransfers::runner()
 {
     if (!made) {
-        made.emplace(worker, midiPorts, clock, midiPort());
+        made.emplace(worker, *midiPorts, clock, midiPort());
         made->setListener([this](const TransferStatus& status) { latest.offer(status); });
     }
     return *made;
