@@ -2,6 +2,7 @@
 
 #include "DeviceAccess.h"
 #include "LineCheck.h"
+#include "LineInterpreter.h"
 #include "Pmc10.h"
 #include "SpecialWordRules.h"
 #include "SpecialWords.h"
@@ -36,7 +37,7 @@ void report(const std::string& program, const std::vector<std::string>& words, c
                   << " as its second argument" << std::endl;
         break;
     case Kind::numberOutOfRange:
-        findSpecialWord(first)->reportOutOfRange(stringToInt(problem.word));
+        reportOutOfRange(interpretLine(words));
         std::cerr << program << ": " << problem.message << std::endl;
         break;
     case Kind::malformedNumber:

@@ -1,11 +1,11 @@
 #include "KeysendMain.h"
 
-#include "AlsaMidiPorts.h"
 #include "CommandLine.h"
 #include "CommandLineCheck.h"
 #include "DeviceAccess.h"
 #include "ExitCode.h"
 #include "HelpTexts.h"
+#include "MidiPorts.h"
 #include "MidiPortUse.h"
 #include "OptionActions.h"
 #include "Request.h"
@@ -15,6 +15,7 @@
 #include "TextHelpers.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -47,13 +48,13 @@ std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLi
     if (!transfer && options.action != ProgramOptions::Action::ListMidi
         && options.action != ProgramOptions::Action::SaveMidi)
         return std::nullopt;
-    AlsaMidiPorts ports;
+    const std::unique_ptr<MidiPorts> ports = systemMidiPorts();
     if (options.action == ProgramOptions::Action::ListMidi)
-        return listMidiPorts(ports);
+        return listMidiPorts(*ports);
     if (options.action == ProgramOptions::Action::SaveMidi)
-        return saveMidiPort(ports, options.midiPort, commandName(commandLine));
-    return options.transfer == ProgramOptions::Transfer::backup ? runSetupBackup(options, commandLine, ports)
-                                                                : runSetupRestore(options, commandLine, ports);
+        return saveMidiPort(*ports, options.midiPort, commandName(commandLine));
+    return options.transfer == ProgramOptions::Transfer::backup ? runSetupBackup(options, commandLine, *ports)
+                                                                : runSetupRestore(options, commandLine, *ports);
 }
 
 } // namespace

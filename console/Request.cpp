@@ -2,39 +2,26 @@
 
 #include "DeviceAccess.h"
 #include "ExitCode.h"
-#include "Pmc10.h"
+#include "HelpTexts.h"
+#include "LineInterpreter.h"
 #include "Script.h"
-#include "SpecialWordRules.h"
 #include "SpecialWords.h"
-#include "TextHelpers.h"
 
 namespace {
 
-// Sends every argument as one word. A first word R records the way back and
-// walks it afterwards; RD also prints it first.
-int sendWords(const CommandLine& commandLine, const std::string& firstWord)
+// Walks the line's keys on the run's device; the label is the line as given.
+int walkOnDevice(const CommandLine& commandLine, const LineAction& action)
 {
     RunDevice* run = readyDevice(commandLine);
     if (!run)
         return exitNoPort;
-
-    std::vector<std::string> words = commandLine.arguments();
-    const std::string label = joinWords(words.begin(), words.end());
-    const bool record = isRecordWord(firstWord);
-    const bool display = firstWord == "RD";
-    if (record)
-        words.erase(words.begin());
-
-    run->walk(label, [words, record, display](Pmc10& device) {
-        for (const std::string& word : words)
-            device.sendCommand(word, record);
-        if (device.isPortLost())
-            return;
-        if (display)
-            device.printReturnPath();
-        if (record)
-            device.returnToPerformanceMode();
-    });
+    if (action.kind == LineAction::Kind::procedure) {
+        announceProcedure(action.procedure);
+        run->walk(action.procedure);
+        return exitDone;
+    }
+    const std::vector<std::string>& words = commandLine.arguments();
+    run->walk(joinWords(words.begin(), words.end()), [action](Pmc10& device) { walkLine(device, action); });
     return exitDone;
 }
 
@@ -42,8 +29,13 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 
 int carryOut(const CommandLine& request)
 {
-    std::string firstWord = request.arguments().front();
-    toUpperCase(firstWord);
-    const SpecialWord* special = findSpecialWord(firstWord);
-    return special ? special->action(request) : sendWords(request, firstWord);
+    const LineAction action = interpretLine(request.arguments());
+    switch (action.kind) {
+    case LineAction::Kind::cable: printCable(); return exitDone;
+    case LineAction::Kind::commands: printCommands(); return exitDone;
+    case LineAction::Kind::calibration: return calibratePedal(request, action.number);
+    case LineAction::Kind::sendWords:
+    case LineAction::Kind::procedure: break;
+    }
+    return walkOnDevice(request, action);
 }

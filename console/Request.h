@@ -2,10 +2,7 @@
 
 #include "CommandLine.h"
 
-#include <string>
-
 // Carries out the words of one keysend call, checked by problemsWithLine,
-// with its exit status as result:
-// the action of a special first word, or else every word sent in turn (after
-// a first word r or rd with the way back recorded and walked at the end).
+// with its exit status as result: what interpretLine makes of them, the
+// words that only print and the calibration's dialogue done here.
 int carryOut(const CommandLine& request);

@@ -6,8 +6,8 @@
 #include "LineCheck.h"
 #include "Request.h"
 #include "Script.h"
-#include "SettingsFile.h"
 #include "UserText.h"
+#include "WholeFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,112 +3,48 @@
 #include "ConsoleCalibration.h"
 #include "DeviceAccess.h"
 #include "ExitCode.h"
-#include "HelpTexts.h"
 #include "Pmc10.h"
 #include "Procedure.h"
 #include "TextHelpers.h"
 
 #include <iostream>
 
-namespace {
-
-void announceChannel(std::int32_t channel)
+void announceProcedure(const Procedure& procedure)
 {
-    std::cout << "PMCCHANNEL " << channel << std::endl;
+    if (procedure.kind == Procedure::channel)
+        std::cout << "PMCCHANNEL " << procedure.number << std::endl;
 }
 
-void reportChannelOutOfRange(std::int32_t channel)
+void reportOutOfRange(const LineAction& action)
 {
-    announceChannel(channel);
-    std::cerr << Pmc10::invalidChannelMessage(channel) << std::endl;
-}
-
-void reportPedalOutOfRange(std::int32_t pedal)
-{
-    std::cerr << Pmc10::invalidPedalMessage(pedal) << std::endl;
-}
-
-int cable(const CommandLine&)
-{
-    printCable();
-    return exitDone;
-}
-
-int commands(const CommandLine&)
-{
-    printCommands();
-    return exitDone;
-}
-
-// The actions that press keys take their number, checked, from the second
-// word; procedure gives the exit status.
-int withNumberOnDevice(const CommandLine& commandLine,
-                       ExitCode (*procedure)(const CommandLine& commandLine, RunDevice& run, std::int32_t number))
-{
-    const std::int32_t number = stringToInt(commandLine.arguments().at(1));
-    RunDevice* run = readyDevice(commandLine);
-    if (!run)
-        return exitNoPort;
-    return procedure(commandLine, *run, number);
-}
-
-int pmcChannel(const CommandLine& commandLine)
-{
-    return withNumberOnDevice(commandLine, [](const CommandLine&, RunDevice& run, std::int32_t channel) {
-        announceChannel(channel);
-        run.walk(Procedure{Procedure::channel, channel, {}});
-        return exitDone;
-    });
+    if (action.kind == LineAction::Kind::procedure && action.procedure.kind == Procedure::channel) {
+        announceProcedure(action.procedure);
+        std::cerr << Pmc10::invalidChannelMessage(action.number) << std::endl;
+    } else {
+        std::cerr << Pmc10::invalidPedalMessage(action.number) << std::endl;
+    }
 }
 
 // Standard input at its end answers nothing: the calibration stops before
 // the ENTER that would store a position nobody set, and says where it left
 // the PMC10.
-int calibratePedal(const CommandLine& commandLine)
+int calibratePedal(const CommandLine& commandLine, std::int32_t pedal)
 {
-    return withNumberOnDevice(commandLine, [](const CommandLine& commandLine, RunDevice& run, std::int32_t pedal) {
-        ConsoleCalibration dialogue(std::cin, std::cout);
-        const bool answered = calibrateWithDialogue(pedal, dialogue, [&run](const Procedure& step) {
-            run.walk(step);
-            return !run.isPortLost();
-        });
-        if (answered)
-            return exitDone;
-        const std::string program = commandName(commandLine);
-        const std::string pedalText = intToString(pedal);
-        std::cerr << program << ": the calibration stopped without an answer (standard input ended); "
-                  << "nothing more was pressed" << std::endl;
-        std::cerr << program << ": the PMC10 is left on the calibration page of pedal " << pedalText
-                  << ": finish it with its keys, or with " << program << " endcalibratepedal" << pedalText
-                  << std::endl;
-        return exitUnanswered;
+    RunDevice* run = readyDevice(commandLine);
+    if (!run)
+        return exitNoPort;
+    ConsoleCalibration dialogue(std::cin, std::cout);
+    const bool answered = calibrateWithDialogue(pedal, dialogue, [run](const Procedure& step) {
+        run->walk(step);
+        return !run->isPortLost();
     });
-}
-
-int startCalibratePedal(const CommandLine& commandLine)
-{
-    return withNumberOnDevice(commandLine, [](const CommandLine&, RunDevice& run, std::int32_t pedal) {
-        run.walk(Procedure{Procedure::calibrationStart, pedal, {}});
+    if (answered)
         return exitDone;
-    });
-}
-
-// Compared in this order against the upper-cased first word.
-const SpecialWord specialWords[] = {
-    {"CABLE", cable, nullptr},
-    {"COMMANDS", commands, nullptr},
-    {"PMCCHANNEL", pmcChannel, reportChannelOutOfRange},
-    {"CALIBRATEPEDAL", calibratePedal, reportPedalOutOfRange},
-    {"STARTCALIBRATEPEDAL", startCalibratePedal, reportPedalOutOfRange},
-};
-
-} // namespace
-
-const SpecialWord* findSpecialWord(const std::string& firstWord)
-{
-    for (const SpecialWord& special : specialWords) {
-        if (firstWord == special.word)
-            return &special;
-    }
-    return nullptr;
+    const std::string program = commandName(commandLine);
+    const std::string pedalText = intToString(pedal);
+    std::cerr << program << ": the calibration stopped without an answer (standard input ended); "
+              << "nothing more was pressed" << std::endl;
+    std::cerr << program << ": the PMC10 is left on the calibration page of pedal " << pedalText
+              << ": finish it with its keys, or with " << program << " endcalibratepedal" << pedalText << std::endl;
+    return exitUnanswered;
 }

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "LineAction.h"
 
 #include <cstdint>
-#include <string>
 
-// A first word that keysend does not send but acts on itself (its rule in
-// SpecialWordRules.h). The action takes words that passed problemsWithLine.
-struct SpecialWord {
-    const char* word;
-    int (*action)(const CommandLine& commandLine);
-    // What a number out of range has always printed from the command line;
-    // nullptr for a word that takes none.
-    void (*reportOutOfRange)(std::int32_t number);
-};
+// What keysend prints and asks around the special words (their rules in
+// SpecialWordRules.h), for lines that passed problemsWithLine.
 
-// The special word matching the upper-cased first word, or nullptr.
-const SpecialWord* findSpecialWord(const std::string& firstWord);
+// What the procedure's line has always printed before its walk.
+void announceProcedure(const Procedure& procedure);
+
+// What a number out of range has always printed from the command line.
+void reportOutOfRange(const LineAction& action);
+
+// The whole calibration of the pedal, asking on the standard input and
+// output; the exit status as result.
+int calibratePedal(const CommandLine& commandLine, std::int32_t pedal);

@@ -1,6 +1,7 @@
 #include "FrontPanel.h"
 
 #include "FittedText.h"
+#include "LineInterpreter.h"
 #include "MainMenu.h"
 #include "PanelLayout.h"
 #include "PanelPicture.xpm"
@@ -230,7 +231,7 @@ void FrontPanel::onRelease(int x, int y)
     if (!pressedKey.empty() && word == pressedKey) {
         walks().post(word, [this, word](Pmc10& device) {
             std::cout << word << std::endl;
-            device.sendCommand(word, false);
+            walkLine(device, interpretLine({word}));
             const bool reached = !portStateOf(device).isDown();
             onWindowThread([this, word, reached] { showKeyOutcome(word, reached); });
         });

@@ -149,7 +149,7 @@ void SetupTransfers::tellBackupEnded()
 SetupTransferRunner& SetupTransfers::runner()
 {
     if (!made) {
-        made.emplace(worker, midiPorts, clock, midiPort());
+        made.emplace(worker, *midiPorts, clock, midiPort());
         made->setListener([this](const TransferStatus& status) { latest.offer(status); });
     }
     return *made;

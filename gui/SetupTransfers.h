@@ -1,12 +1,13 @@
 #pragma once
 
-#include "AlsaMidiPorts.h"
 #include "Clock.h"
 #include "LatestOnWindowThread.h"
+#include "MidiPorts.h"
 #include "SetupTransferRunner.h"
 #include "TransferWindow.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -45,7 +46,7 @@ private:
     DeviceWorker& worker;
     const ChosenMidiPort midiPort;
     const Fl_Window& mainWindow;
-    AlsaMidiPorts midiPorts;
+    const std::unique_ptr<MidiPorts> midiPorts = systemMidiPorts();
     SteadyClock clock;
     TransferWindow window;
     LatestOnWindowThread<TransferStatus> latest;

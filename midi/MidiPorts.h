@@ -54,3 +54,6 @@ public:
     virtual OpenedMidi<MidiInput> openInput(const std::string& name) = 0;
     virtual OpenedMidi<MidiOutput> openOutput(const std::string& name) = 0;
 };
+
+// The MIDI ports of the system the program runs on.
+std::unique_ptr<MidiPorts> systemMidiPorts();

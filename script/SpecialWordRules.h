@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineAction.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,14 +12,16 @@ struct NumberArgument {
     std::int32_t highest;
 };
 
-// A first word that is not sent but acted on, as the script rules know it:
-// what it takes and what it needs beyond the port. Each front end carries out
-// those it offers.
+// A first word that is not sent but acted on: what it takes, what it needs
+// beyond the port and what it asks for. Each front end carries out those it
+// offers.
 struct SpecialWordRule {
     const char* word;
     const NumberArgument* number; // nullptr for a word that takes none
     bool readsInput;              // asks the user on standard input
     bool pressesKeys;             // false for a word that only prints
+    LineAction::Kind action;
+    Procedure::Kind procedure; // the worker's procedure, for LineAction::Kind::procedure
 };
 
 // The rule of the upper-cased first word, or nullptr for a word that is not special.

@@ -4,6 +4,7 @@
 #include "SettingsFile.h"
 #include "SettingsPaths.h"
 #include "UserText.h"
+#include "WholeFile.h"
 
 #include <cerrno>
 #include <cstring>

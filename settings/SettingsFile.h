@@ -29,10 +29,6 @@ constexpr const char* midiKey = "midi";
 // text without the blanks at its ends, as keys and values are read.
 std::string trimmed(const std::string& text);
 
-// The whole text of the file at path appended to text; false, with the
-// system's error number, when it cannot be read.
-bool readWholeFile(const std::string& path, std::string& text, int& error);
-
 // Reads the file at path; a file that is not there says nothing.
 Settings readSettings(const std::string& path);
 

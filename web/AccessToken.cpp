@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "SettingsFile.h"
 #include "SettingsPaths.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,62 +1,25 @@
 #pragma once
 
-#include <map>
-#include <memory>
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// The few JSON shapes of the panel's requests and answers. Requests are read
-// strictly (RFC 8259, UTF-8, no duplicate keys, a bounded depth): whatever is
-// unusual is refused rather than guessed at.
-class JsonValue {
-public:
-    enum class Type { null, boolean, number, string, array, object };
+// The panel's requests and answers, members in the order written.
+using Json = nlohmann::ordered_json;
 
-    Type type() const { return kind; }
-    bool isString() const { return kind == Type::string; }
-    // For a string, the text; for a number, its digits as written.
-    const std::string& text() const { return scalar; }
-    bool isTrue() const { return kind == Type::boolean && scalar == "true"; }
-    // A number written as a whole number within int's range.
-    std::optional<int> asInt() const;
-    const std::vector<JsonValue>& items() const { return elements; }
-    // The member named, or nullptr; nullptr too when this is no object.
-    const JsonValue* member(const std::string& name) const;
-    const std::map<std::string, JsonValue>& members() const { return fields; }
+// A request's JSON, read strictly (RFC 8259, UTF-8, no duplicate keys, a
+// bounded depth): whatever is unusual is refused rather than guessed at.
+// Nothing, with error saying what is wrong, for a text that breaks a rule.
+std::optional<Json> readRequestJson(std::string_view text, std::string& error);
 
-private:
-    friend class JsonReader;
-    Type kind = Type::null;
-    std::string scalar;
-    std::vector<JsonValue> elements;
-    std::map<std::string, JsonValue> fields;
-};
+// A number written as a whole number within int's range.
+std::optional<int> intOf(const Json& value);
 
-// The value text holds, or nothing with error saying what is wrong.
-std::optional<JsonValue> parseJson(std::string_view text, std::string& error);
+// The member named, or nullptr; nullptr too when value is no object.
+const Json* memberOf(const Json& value, const char* name);
 
-// Builds JSON text; the caller gives a well-formed order of calls.
-class JsonWriter {
-public:
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
-    JsonWriter& key(std::string_view name);
-    JsonWriter& value(std::string_view text);
-    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
-    JsonWriter& value(int number);
-    JsonWriter& value(bool truth);
-
-    const std::string& text() const { return out; }
-
-private:
-    void beforeValue();
-    void open(char bracket);
-    void close(char bracket);
-
-    std::string out;
-    bool needsComma = false;
-};
+// An answer's text. Bytes that are not UTF-8 (a port's details, say) become
+// U+FFFD, so that the answer stays JSON whatever the text holds.
+std::string jsonText(const Json& value);

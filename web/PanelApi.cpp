@@ -29,12 +29,12 @@ ApiReply jsonReply(int status, std::string body)
 
 ApiReply errorReply(int status, const std::string& message)
 {
-    return jsonReply(status, JsonWriter().beginObject().key("error").value(message).endObject().text());
+    return jsonReply(status, jsonText({{"error", message}}));
 }
 
 ApiReply acceptedReply()
 {
-    return jsonReply(202, JsonWriter().beginObject().key("accepted").value(true).endObject().text());
+    return jsonReply(202, jsonText({{"accepted", true}}));
 }
 
 // The type wanted, in any letter case, with or without parameters.
@@ -48,13 +48,13 @@ bool isMediaType(const std::string& contentType, const char* wanted)
 }
 
 // The request's JSON object, or nothing with the refusal given.
-std::optional<JsonValue> objectBody(const ApiRequest& request, const PanelApi::Respond& respond)
+std::optional<Json> objectBody(const ApiRequest& request, const PanelApi::Respond& respond)
 {
     std::string error;
-    std::optional<JsonValue> body = parseJson(request.body, error);
+    std::optional<Json> body = readRequestJson(request.body, error);
     if (!body)
         respond(errorReply(400, "the body is not JSON: " + error));
-    else if (body->type() != JsonValue::Type::object)
+    else if (!body->is_object())
         respond(errorReply(400, "the body must be a JSON object"));
     else
         return body;
@@ -101,12 +101,10 @@ const char* portStatusText(PortCondition condition)
 // The problems of words that fail the script rules, as the page lists them.
 ApiReply problemsReply(const std::vector<WordProblem>& problems)
 {
-    JsonWriter json;
-    json.beginObject().key("problems").beginArray();
+    Json list = Json::array();
     for (const WordProblem& problem : problems)
-        json.beginObject().key("line").value(problem.line).key("message").value(problem.message).endObject();
-    json.endArray().endObject();
-    return jsonReply(400, json.text());
+        list.push_back({{"line", problem.line}, {"message", problem.message}});
+    return jsonReply(400, jsonText({{"problems", list}}));
 }
 
 const vocabulary::SetupChange* setupChangeIn(const std::vector<std::vector<std::string>>& lines)
@@ -120,50 +118,25 @@ const vocabulary::SetupChange* setupChangeIn(const std::vector<std::vector<std::
     return nullptr;
 }
 
-bool isConfirmed(const JsonValue& body)
+bool isConfirmed(const Json& body)
 {
-    const JsonValue* confirmed = body.member("confirmed");
-    return confirmed && confirmed->isTrue();
+    const Json* confirmed = memberOf(body, "confirmed");
+    return confirmed && *confirmed == true;
 }
 
 // What the page asks the user before it sends the request again, confirmed.
 ApiReply unconfirmedReply(const vocabulary::SetupChange& change)
 {
-    return jsonReply(409, JsonWriter()
-                              .beginObject()
-                              .key("error")
-                              .value(std::string(change.word) + " changes the PMC10's stored setup and runs only with "
-                                     "\"confirmed\": true, once the user has agreed; nothing was sent")
-                              .key("confirm")
-                              .beginObject()
-                              .key("word")
-                              .value(change.word)
-                              .key("action")
-                              .value(change.action)
-                              .key("question")
-                              .value(vocabulary::setupChangeQuestion(change))
-                              .endObject()
-                              .endObject()
-                              .text());
+    return jsonReply(409, jsonText({
+        {"error", std::string(change.word) + " changes the PMC10's stored setup and runs only with "
+                                             "\"confirmed\": true, once the user has agreed; nothing was sent"},
+        {"confirm", {{"word", change.word}, {"action", change.action}, {"question", vocabulary::setupChangeQuestion(change)}}},
+    }));
 }
 
-void writeRectMembers(JsonWriter& json, const PanelRect& rect)
+Json rectJson(const PanelRect& rect)
 {
-    json.key("left")
-        .value(rect.left)
-        .key("top")
-        .value(rect.top)
-        .key("width")
-        .value(rect.width)
-        .key("height")
-        .value(rect.height);
-}
-
-void writeRect(JsonWriter& json, const PanelRect& rect)
-{
-    json.beginObject();
-    writeRectMembers(json, rect);
-    json.endObject();
+    return {{"left", rect.left}, {"top", rect.top}, {"width", rect.width}, {"height", rect.height}};
 }
 
 struct ProcedureName {
@@ -251,57 +224,24 @@ void PanelApi::page(const ApiRequest& request, const Respond& respond)
 
 std::string PanelApi::stateJson(const PanelState& state)
 {
-    JsonWriter json;
-    json.beginObject()
-        .key("heldKey")
-        .value(state.heldKey)
-        .key("running")
-        .value(state.running)
-        .key("waiting")
-        .beginArray();
-    for (const std::string& label : state.waiting)
-        json.value(label);
-    json.endArray()
-        .key("port")
-        .beginObject()
-        .key("name")
-        .value(state.portName)
-        .key("status")
-        .value(portStatusText(state.port))
-        .key("reason")
-        .value(state.reason)
-        .endObject()
-        .key("midi")
-        .beginObject()
-        .key("port")
-        .value(state.midi.port)
-        .key("problem")
-        .value(state.midi.problem)
-        .endObject();
     const TransferStatus& transfer = state.midi.transfer;
-    json.key("transfer")
-        .beginObject()
-        .key("kind")
-        .value(transferKindText(transfer.kind))
-        .key("phase")
-        .value(transferPhaseText(transfer.phase))
-        .key("messages")
-        .value(asNumber(transfer.progress.messages))
-        .key("bytes")
-        .value(asNumber(transfer.progress.bytes))
-        .key("sinceLastByteMs")
-        .value(static_cast<int>(transfer.progress.sinceLastByte.count() / 1000))
-        .key("totalMessages")
-        .value(asNumber(transfer.totalMessages))
-        .key("totalBytes")
-        .value(asNumber(transfer.totalBytes))
-        .key("text")
-        .value(transfer.text)
-        .endObject()
-        .key("backupFile")
-        .value(state.midi.backupName)
-        .endObject();
-    return json.text();
+    return jsonText({
+        {"heldKey", state.heldKey},
+        {"running", state.running},
+        {"waiting", state.waiting},
+        {"port", {{"name", state.portName}, {"status", portStatusText(state.port)}, {"reason", state.reason}}},
+        {"midi", {{"port", state.midi.port}, {"problem", state.midi.problem}}},
+        {"transfer",
+         {{"kind", transferKindText(transfer.kind)},
+          {"phase", transferPhaseText(transfer.phase)},
+          {"messages", asNumber(transfer.progress.messages)},
+          {"bytes", asNumber(transfer.progress.bytes)},
+          {"sinceLastByteMs", static_cast<int>(transfer.progress.sinceLastByte.count() / 1000)},
+          {"totalMessages", asNumber(transfer.totalMessages)},
+          {"totalBytes", asNumber(transfer.totalBytes)},
+          {"text", transfer.text}}},
+        {"backupFile", state.midi.backupName},
+    });
 }
 
 void PanelApi::state(const ApiRequest&, const Respond& respond)
@@ -312,55 +252,37 @@ void PanelApi::state(const ApiRequest&, const Respond& respond)
 void PanelApi::panel(const ApiRequest&, const Respond& respond)
 {
     const PagePicture& picture = pagePicture();
-    JsonWriter json;
-    json.beginObject()
-        .key("picture")
-        .beginObject()
-        .key("path")
-        .value("/panel.bmp")
-        .key("width")
-        .value(picture.width)
-        .key("height")
-        .value(picture.height)
-        .endObject()
-        .key("keys")
-        .beginArray();
+    Json keys = Json::array();
     for (const PanelKey& key : panelKeys()) {
-        json.beginObject().key("word").value(key.word).key("label").value(key.tooltip);
-        writeRectMembers(json, key.cell());
-        json.endObject();
+        Json entry = {{"word", key.word}, {"label", key.tooltip}};
+        entry.update(rectJson(key.cell()));
+        keys.push_back(std::move(entry));
     }
-    json.endArray();
-    writeRect(json.key("cap"), capInCell);
-    writeRect(json.key("portStrip"), portStrip);
-    json
-        .key("channels")
-        .beginObject()
-        .key("lowest")
-        .value(static_cast<int>(Pmc10::lowestChannel))
-        .key("highest")
-        .value(static_cast<int>(Pmc10::highestChannel))
-        .endObject()
-        .key("pedals")
-        .beginArray();
+    Json pedals = Json::array();
     for (int pedal = lowestPedal; pedal <= highestPedal; ++pedal)
-        json.value(pedal);
-    json.endArray().key("compoundCommands").beginArray();
+        pedals.push_back(pedal);
+    Json compounds = Json::array();
     for (const CompoundCommand& command : backend.compoundCommands())
-        json.beginObject().key("word").value(command.word).key("expansion").value(command.expansion).endObject();
-    json.endArray().endObject();
-    respond(jsonReply(200, json.text()));
+        compounds.push_back({{"word", command.word}, {"expansion", command.expansion}});
+    respond(jsonReply(200, jsonText({
+        {"picture", {{"path", "/panel.bmp"}, {"width", picture.width}, {"height", picture.height}}},
+        {"keys", keys},
+        {"cap", rectJson(capInCell)},
+        {"portStrip", rectJson(portStrip)},
+        {"channels",
+         {{"lowest", static_cast<int>(Pmc10::lowestChannel)}, {"highest", static_cast<int>(Pmc10::highestChannel)}}},
+        {"pedals", pedals},
+        {"compoundCommands", compounds},
+    })));
 }
 
 void PanelApi::ports(const ApiRequest&, const Respond& respond)
 {
     backend.listPorts([respond](std::vector<PortEntry> found, std::string whereToLook) {
-        JsonWriter json;
-        json.beginObject().key("ports").beginArray();
+        Json ports = Json::array();
         for (const PortEntry& entry : found)
-            json.beginObject().key("spec").value(entry.spec).key("details").value(entry.details).endObject();
-        json.endArray().key("whereToLook").value(whereToLook).endObject();
-        respond(jsonReply(200, json.text()));
+            ports.push_back({{"spec", entry.spec}, {"details", entry.details}});
+        respond(jsonReply(200, jsonText({{"ports", ports}, {"whereToLook", whereToLook}})));
     });
 }
 
@@ -368,21 +290,21 @@ void PanelApi::words(const ApiRequest& request, const Respond& respond)
 {
     if (!keysAreFree(respond))
         return;
-    const std::optional<JsonValue> body = objectBody(request, respond);
+    const std::optional<Json> body = objectBody(request, respond);
     if (!body)
         return;
-    const JsonValue* list = body->member("words");
-    if (!list || list->type() != JsonValue::Type::array) {
+    const Json* list = memberOf(*body, "words");
+    if (!list || !list->is_array()) {
         respond(errorReply(400, "give the words as {\"words\": [\"r\", \"editpatchname\"]}"));
         return;
     }
     std::vector<std::string> words;
-    for (const JsonValue& word : list->items()) {
-        if (!word.isString()) {
+    for (const Json& word : *list) {
+        if (!word.is_string()) {
             respond(errorReply(400, "every word must be a string"));
             return;
         }
-        words.push_back(word.text());
+        words.push_back(word.get<std::string>());
     }
     CheckedWords checked = checkWords(words);
     if (!checked.problems.empty())
@@ -395,22 +317,22 @@ void PanelApi::script(const ApiRequest& request, const Respond& respond)
 {
     if (!keysAreFree(respond))
         return;
-    const std::optional<JsonValue> body = objectBody(request, respond);
+    const std::optional<Json> body = objectBody(request, respond);
     if (!body)
         return;
-    const JsonValue* text = body->member("script");
-    if (!text || !text->isString()) {
+    const Json* text = memberOf(*body, "script");
+    if (!text || !text->is_string()) {
         respond(errorReply(400, "give the script's text as {\"script\": \"...\"}"));
         return;
     }
-    CheckedWords checked = checkScript(text->text());
+    CheckedWords checked = checkScript(text->get<std::string>());
     if (!checked.problems.empty())
         respond(problemsReply(checked.problems));
     else
         postLines(*body, std::move(checked.lines), respond);
 }
 
-void PanelApi::postLines(const JsonValue& body, std::vector<std::vector<std::string>> lines, const Respond& respond)
+void PanelApi::postLines(const Json& body, std::vector<std::vector<std::string>> lines, const Respond& respond)
 {
     if (!portCarriesKeys(respond))
         return;
@@ -433,12 +355,12 @@ void PanelApi::procedure(const ApiRequest& request, const Respond& respond)
 {
     if (!keysAreFree(respond))
         return;
-    const std::optional<JsonValue> body = objectBody(request, respond);
+    const std::optional<Json> body = objectBody(request, respond);
     if (!body)
         return;
-    const JsonValue* name = body->member("procedure");
+    const Json* name = memberOf(*body, "procedure");
     const auto known = std::find_if(std::begin(procedureNames), std::end(procedureNames), [&](const ProcedureName& row) {
-        return name && name->isString() && name->text() == row.name;
+        return name && name->is_string() && name->get<std::string>() == row.name;
     });
     if (known == std::end(procedureNames)) {
         respond(errorReply(400, "name a procedure: channel, calibration-start, calibration-confirm, "
@@ -447,8 +369,8 @@ void PanelApi::procedure(const ApiRequest& request, const Respond& respond)
     }
     Procedure procedure{known->kind, 0, {}};
     // A missing number reads as 0, which is out of every range.
-    const JsonValue* number = body->member("number");
-    const int value = number ? number->asInt().value_or(0) : 0;
+    const Json* number = memberOf(*body, "number");
+    const int value = number ? intOf(*number).value_or(0) : 0;
     if (known->kind == Procedure::channel && (value < Pmc10::lowestChannel || value > Pmc10::highestChannel)) {
         respond(errorReply(400, "channel needs \"number\": a channel from 1 to 16"));
         return;
@@ -459,12 +381,12 @@ void PanelApi::procedure(const ApiRequest& request, const Respond& respond)
     }
     procedure.number = value;
     if (known->kind == Procedure::compoundCommand) {
-        const JsonValue* word = body->member("word");
-        if (!word || !word->isString() || !isCompoundCommand(word->text())) {
+        const Json* word = memberOf(*body, "word");
+        if (!word || !word->is_string() || !isCompoundCommand(word->get<std::string>())) {
             respond(errorReply(400, "compound-command needs \"word\": one of the compound commands"));
             return;
         }
-        procedure.word = word->text();
+        procedure.word = word->get<std::string>();
     }
     if (!portCarriesKeys(respond))
         return;
@@ -498,19 +420,19 @@ void PanelApi::choosePort(const ApiRequest& request, const Respond& respond)
 {
     if (!keysAreFree(respond))
         return;
-    const std::optional<JsonValue> body = objectBody(request, respond);
+    const std::optional<Json> body = objectBody(request, respond);
     if (!body)
         return;
-    const JsonValue* spec = body->member("port");
+    const Json* spec = memberOf(*body, "port");
     // As the settings file will read it back.
-    const std::string name = spec && spec->isString() ? trimmed(spec->text()) : std::string();
+    const std::string name = spec && spec->is_string() ? trimmed(spec->get<std::string>()) : std::string();
     if (name.empty()) {
         respond(errorReply(400, "name the port as {\"port\": \"/dev/parport0\"}"));
         return;
     }
     backend.useAndSavePort(name, [respond](std::string problem) {
         if (problem.empty())
-            respond(jsonReply(200, JsonWriter().beginObject().key("saved").value(true).endObject().text()));
+            respond(jsonReply(200, jsonText({{"saved", true}})));
         else
             respond(errorReply(422, problem));
     });
@@ -578,30 +500,21 @@ void PanelApi::restoreFile(const ApiRequest& request, const Respond& respond)
             respond(errorReply(422, restoreRefusal(offer.problem)));
             return;
         }
-        respond(jsonReply(200, JsonWriter()
-                                   .beginObject()
-                                   .key("upload")
-                                   .value(offer.upload)
-                                   .key("messages")
-                                   .value(asNumber(messages))
-                                   .key("bytes")
-                                   .value(asNumber(bytes))
-                                   .key("port")
-                                   .value(offer.port)
-                                   .key("question")
-                                   .value(restoreQuestion(messages, bytes, name, offer.port))
-                                   .endObject()
-                                   .text()));
+        respond(jsonReply(200, jsonText({{"upload", offer.upload},
+                                         {"messages", asNumber(messages)},
+                                         {"bytes", asNumber(bytes)},
+                                         {"port", offer.port},
+                                         {"question", restoreQuestion(messages, bytes, name, offer.port)}})));
     });
 }
 
 void PanelApi::startRestore(const ApiRequest& request, const Respond& respond)
 {
-    const std::optional<JsonValue> body = objectBody(request, respond);
+    const std::optional<Json> body = objectBody(request, respond);
     if (!body)
         return;
-    const JsonValue* upload = body->member("upload");
-    const std::optional<int> number = upload ? upload->asInt() : std::nullopt;
+    const Json* upload = memberOf(*body, "upload");
+    const std::optional<int> number = upload ? intOf(*upload) : std::nullopt;
     if (!number) {
         respond(errorReply(400, "name the file checked before as {\"upload\": NUMBER}"));
         return;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Json.h"
 #include "PanelBackend.h"
 
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-class JsonValue;
 
 // A request that has passed the access rules.
 struct ApiRequest {
@@ -81,7 +80,7 @@ private:
     bool portCarriesKeys(const Respond& respond) const;
     // Hands the lines to the backend once the port carries keys and, for a
     // change of the PMC10's stored setup, the body says the user agreed.
-    void postLines(const JsonValue& body, std::vector<std::vector<std::string>> lines, const Respond& respond);
+    void postLines(const Json& body, std::vector<std::vector<std::string>> lines, const Respond& respond);
 
     bool isCompoundCommand(const std::string& word) const;
 

@@ -365,7 +365,7 @@ void HttpSession::refuse(int status, const std::string& message)
 {
     keepAlive = false;
     grantsCookie = false;
-    write({status, "application/json", JsonWriter().beginObject().key("error").value(message).endObject().text(), {}});
+    write({status, "application/json", jsonText({{"error", message}}), {}});
 }
 
 void HttpSession::refuseLargeBody()

@@ -4,8 +4,7 @@
 #include "PortSwitch.h"
 #include "PortSetting.h"
 #include "Pmc10.h"
-#include "SpecialWordRules.h"
-#include "TextHelpers.h"
+#include "LineInterpreter.h"
 #include "Vocabulary.h"
 
 #include <memory>
@@ -21,29 +20,13 @@ std::string joined(const std::vector<std::string>& words, const char* separator)
     return text;
 }
 
-// One line of words as keysend runs it: a special first word (the page takes
-// pmcchannel and startcalibratepedal), or every word sent in turn, after r or
-// rd with the way back recorded and walked at the end.
-void runLine(Pmc10& device, std::vector<std::string> words)
+// One line of words as keysend runs it; the page takes only the lines that
+// walk keys. It has no place for rd's way back either: it walks back as r.
+void runLine(Pmc10& device, const std::vector<std::string>& words)
 {
-    std::string first = words.front();
-    toUpperCase(first);
-    if (first == "PMCCHANNEL") {
-        device.setPmc10Channel(stringToInt(words.at(1)));
-        return;
-    }
-    if (first == "STARTCALIBRATEPEDAL") {
-        device.startCalibratePedal(stringToInt(words.at(1)));
-        return;
-    }
-    // The page has no place for rd's printed way back: it walks back as r.
-    const bool record = isRecordWord(first);
-    if (record)
-        words.erase(words.begin());
-    for (const std::string& word : words)
-        device.sendCommand(word, record);
-    if (record && !device.isPortLost())
-        device.returnToPerformanceMode();
+    LineAction action = interpretLine(words);
+    action.showReturnPath = false;
+    walkLine(device, action);
 }
 
 // Answers a port switch exactly once: with its outcome, or, when Stop drops

@@ -1,7 +1,6 @@
 #include "KeywebMain.h"
 
 #include "AccessToken.h"
-#include "AlsaMidiPorts.h"
 #include "Clock.h"
 #include "DeviceBackend.h"
 #include "DeviceWorker.h"
@@ -9,6 +8,7 @@
 #include "InterruptGuard.h"
 #include "ListenAddress.h"
 #include "MidiPortName.h"
+#include "MidiPorts.h"
 #include "OptionActions.h"
 #include "PortAccess.h"
 #include "Pmc10.h"
@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -91,9 +92,9 @@ int runKeyweb(int argc, char* argv[])
     }
     Pmc10 device;
     DeviceWorker worker(device);
-    AlsaMidiPorts midiPorts;
+    const std::unique_ptr<MidiPorts> midiPorts = systemMidiPorts();
     SteadyClock clock;
-    SetupTransferRunner transfers(worker, midiPorts, clock, chosenMidiPort(options, programName));
+    SetupTransferRunner transfers(worker, *midiPorts, clock, chosenMidiPort(options, programName));
     DeviceBackend backend(worker, transfers);
     WebServer server(backend, settings);
     const std::string problem = server.listen();

@@ -22,12 +22,12 @@ protected:
         return answer;
     }
 
-    JsonValue json(const ApiReply& reply)
+    Json json(const ApiReply& reply)
     {
         std::string error;
-        const auto value = parseJson(reply.body, error);
+        const auto value = readRequestJson(reply.body, error);
         EXPECT_TRUE(value) << error << " in " << reply.body;
-        return value.value_or(JsonValue());
+        return value.value_or(Json());
     }
 
     // The backend got that call alone, or nothing for "".
@@ -112,13 +112,13 @@ TEST_F(PanelApiTest, ScriptProblemsComeWithTheirLines)
 {
     const ApiReply reply = call("POST", "/api/script", R"({"script": "menu\n# fine\nnosuchword\nenter r\n"})");
     EXPECT_EQ(reply.status, 400);
-    const JsonValue answer = json(reply);
-    const auto& problems = answer.member("problems")->items();
+    const Json answer = json(reply);
+    const auto& problems = answer.at("problems");
     ASSERT_EQ(problems.size(), 2u) << reply.body;
-    EXPECT_EQ(problems[0].member("line")->asInt(), 3);
-    EXPECT_EQ(problems[0].member("message")->text(), "unknown command: <NOSUCHWORD>");
-    EXPECT_EQ(problems[1].member("line")->asInt(), 4);
-    EXPECT_EQ(problems[1].member("message")->text(), "r must be the first word of its line");
+    EXPECT_EQ(problems[0].at("line").get<int>(), 3);
+    EXPECT_EQ(problems[0].at("message").get<std::string>(), "unknown command: <NOSUCHWORD>");
+    EXPECT_EQ(problems[1].at("line").get<int>(), 4);
+    EXPECT_EQ(problems[1].at("message").get<std::string>(), "r must be the first word of its line");
     EXPECT_TRUE(backend.calls().empty());
 }
 
@@ -127,17 +127,16 @@ TEST_F(PanelApiTest, ASetupChangeIsRefusedWithTheQuestionToAsk)
 {
     const ApiReply reply = call("POST", "/api/procedure", R"({"procedure": "factory-reset"})");
     EXPECT_EQ(reply.status, 409);
-    const JsonValue answer = json(reply);
-    EXPECT_NE(answer.member("error")->text().find("\"confirmed\": true"), std::string::npos) << reply.body;
-    const JsonValue* confirm = answer.member("confirm");
-    ASSERT_NE(confirm, nullptr) << reply.body;
-    EXPECT_EQ(confirm->member("word")->text(), "RESETCOMPLETE");
-    EXPECT_EQ(confirm->member("action")->text(), "Reset");
-    EXPECT_EQ(confirm->member("question")->text(),
+    const Json answer = json(reply);
+    EXPECT_NE(answer.at("error").get<std::string>().find("\"confirmed\": true"), std::string::npos) << reply.body;
+    ASSERT_TRUE(answer.contains("confirm")) << reply.body;
+    const Json& confirm = answer.at("confirm");
+    EXPECT_EQ(confirm.at("word").get<std::string>(), "RESETCOMPLETE");
+    EXPECT_EQ(confirm.at("action").get<std::string>(), "Reset");
+    EXPECT_EQ(confirm.at("question").get<std::string>(),
               vocabulary::setupChangeQuestion(*vocabulary::setupChangeOf("RESETCOMPLETE")));
-    EXPECT_EQ(json(call("POST", "/api/words", R"({"words": ["menu", "ExpndComplete"]})")).member("confirm")->member(
-                  "action")->text(),
-              "Expand");
+    const Json expand = json(call("POST", "/api/words", R"({"words": ["menu", "ExpndComplete"]})"));
+    EXPECT_EQ(expand.at("confirm").at("action").get<std::string>(), "Expand");
     EXPECT_TRUE(backend.calls().empty());
 }
 
@@ -167,7 +166,7 @@ TEST_F(PanelApiTest, KeysWithoutAPortAreRefusedWithItsReason)
         for (const auto& [path, body] : keyActions) {
             const ApiReply refused = call("POST", path, body);
             EXPECT_EQ(refused.status, 409) << path;
-            EXPECT_EQ(json(refused).member("error")->text(), port.error) << path;
+            EXPECT_EQ(json(refused).at("error").get<std::string>(), port.error) << path;
         }
     }
     EXPECT_EQ(call("POST", "/api/words", R"({"words": ["nosuchword"]})").status, 400);
@@ -215,7 +214,7 @@ TEST_F(PanelApiTest, StateNamesHeldKeyPortStatusAndTheSetupsTransfer)
               R"("totalMessages":3,"totalBytes":120,"text":"2 messages, 80 bytes sent"},)"
               R"("backupFile":"pmc10-setup-20260102-030405.syx"})");
     backend.changeState([](PanelState& state) { state.port = PortCondition::noPort; });
-    EXPECT_EQ(json(call("GET", "/api/state")).member("port")->member("status")->text(), "NO PORT");
+    EXPECT_EQ(json(call("GET", "/api/state")).at("port").at("status").get<std::string>(), "NO PORT");
 }
 
 struct RestoreFile {
@@ -239,10 +238,10 @@ TEST_P(RestoreFiles, AreCheckedWholeBeforeTheyAreHeld)
     const RestoreFile& file = GetParam();
     const ApiReply reply = call("POST", "/api/restore/file", file.bytes, "application/octet-stream", file.query);
     EXPECT_EQ(reply.status, file.status) << reply.body;
-    const JsonValue answer = json(reply);
-    const JsonValue* text = answer.member(file.status == 200 ? "question" : "error");
+    const Json answer = json(reply);
+    const Json* text = memberOf(answer, file.status == 200 ? "question" : "error");
     ASSERT_TRUE(text) << reply.body;
-    EXPECT_EQ(text->text(), file.answer);
+    EXPECT_EQ(*text, file.answer);
     expectOnlyCall(file.call);
 }
 
@@ -270,7 +269,7 @@ TEST_F(PanelApiTest, ARestoreFileComesAsBytesToAMidiPortThereIs)
     const std::string file("\xF0\x01\xF7", 3);
     const ApiReply asJson = call("POST", "/api/restore/file", file, "application/json");
     EXPECT_EQ(asJson.status, 415);
-    EXPECT_EQ(json(asJson).member("error")->text(),
+    EXPECT_EQ(json(asJson).at("error").get<std::string>(),
               "send the file's bytes as they are (Content-Type: application/octet-stream)");
     EXPECT_EQ(call("GET", "/api/restore/file").status, 405);
     EXPECT_TRUE(backend.calls().empty());
@@ -278,14 +277,14 @@ TEST_F(PanelApiTest, ARestoreFileComesAsBytesToAMidiPortThereIs)
     backend.setRestorePort("", "no MIDI interface with an output found: connect one");
     const ApiReply noPort = call("POST", "/api/restore/file", file, "application/octet-stream", "name=a.syx");
     EXPECT_EQ(noPort.status, 422);
-    EXPECT_EQ(json(noPort).member("error")->text(), "no MIDI interface with an output found: connect one; nothing was sent");
+    EXPECT_EQ(json(noPort).at("error").get<std::string>(), "no MIDI interface with an output found: connect one; nothing was sent");
 
     backend.setRestorePort("hw:CARD=UM1,DEV=0", "");
-    const JsonValue offer = json(call("POST", "/api/restore/file", file, "application/octet-stream", "name=a.syx"));
-    EXPECT_EQ(offer.member("upload")->asInt(), 1);
-    EXPECT_EQ(offer.member("messages")->asInt(), 1);
-    EXPECT_EQ(offer.member("bytes")->asInt(), 3);
-    EXPECT_EQ(offer.member("port")->text(), "hw:CARD=UM1,DEV=0");
+    const Json offer = json(call("POST", "/api/restore/file", file, "application/octet-stream", "name=a.syx"));
+    EXPECT_EQ(offer.at("upload").get<int>(), 1);
+    EXPECT_EQ(offer.at("messages").get<int>(), 1);
+    EXPECT_EQ(offer.at("bytes").get<int>(), 3);
+    EXPECT_EQ(offer.at("port").get<std::string>(), "hw:CARD=UM1,DEV=0");
 }
 
 TEST_F(PanelApiTest, ASecondStartIsRefusedWithTheBackendsReason)
@@ -296,7 +295,7 @@ TEST_F(PanelApiTest, ASecondStartIsRefusedWithTheBackendsReason)
                                      std::pair<const char*, const char*>{"/api/restore", R"({"upload": 1})"}}) {
         const ApiReply refused = call("POST", path, body);
         EXPECT_EQ(refused.status, 409) << path;
-        EXPECT_EQ(json(refused).member("error")->text(), busy);
+        EXPECT_EQ(json(refused).at("error").get<std::string>(), busy);
     }
 }
 
@@ -317,7 +316,7 @@ TEST_F(PanelApiTest, KeysWaitForABackupButNotForARestore)
     for (const auto& [path, body] : keyActions) {
         const ApiReply refused = call("POST", path, body);
         EXPECT_EQ(refused.status, 409) << path;
-        EXPECT_EQ(json(refused).member("error")->text(),
+        EXPECT_EQ(json(refused).at("error").get<std::string>(),
                   "a backup of the PMC10's setup is under way, and its keys come first: wait for its end or cancel it");
     }
     EXPECT_EQ(call("POST", "/api/stop").status, 202);
@@ -331,7 +330,7 @@ TEST_F(PanelApiTest, TheKeptBackupIsAnAttachmentNamedByItsTime)
 {
     const ApiReply none = call("GET", "/api/backup/file");
     EXPECT_EQ(none.status, 404);
-    EXPECT_EQ(json(none).member("error")->text(), "no backup is kept: back up the PMC10's setup first");
+    EXPECT_EQ(json(none).at("error").get<std::string>(), "no backup is kept: back up the PMC10's setup first");
 
     backend.setKeptBackup({"pmc10-setup-20260102-030405.syx", std::string("\xF0\x01\xF7", 3)});
     const ApiReply file = call("GET", "/api/backup/file");
@@ -352,27 +351,27 @@ TEST_F(PanelApiTest, TheKeptBackupIsAnAttachmentNamedByItsTime)
 
 TEST_F(PanelApiTest, PortsAndRefusedPortComeFromTheBackend)
 {
-    const JsonValue ports = json(call("GET", "/api/ports"));
-    EXPECT_EQ(ports.member("ports")->items()[0].member("spec")->text(), "/dev/parport0");
+    const Json ports = json(call("GET", "/api/ports"));
+    EXPECT_EQ(ports.at("ports")[0].at("spec").get<std::string>(), "/dev/parport0");
     backend.setPortProblem("/dev/parport9", "cannot open /dev/parport9");
     const ApiReply refused = call("POST", "/api/port", R"({"port": "/dev/parport9"})");
     EXPECT_EQ(refused.status, 422);
-    EXPECT_EQ(json(refused).member("error")->text(), "cannot open /dev/parport9");
+    EXPECT_EQ(json(refused).at("error").get<std::string>(), "cannot open /dev/parport9");
 }
 
 TEST_F(PanelApiTest, PanelLayoutPlacesFifteenKeysOnThePicture)
 {
-    const JsonValue layout = json(call("GET", "/api/panel"));
-    const auto& keys = layout.member("keys")->items();
+    const Json layout = json(call("GET", "/api/panel"));
+    const auto& keys = layout.at("keys");
     ASSERT_EQ(keys.size(), 15u);
-    EXPECT_EQ(keys[1].member("word")->text(), "MENU");
-    const int width = *layout.member("picture")->member("width")->asInt();
-    const int height = *layout.member("picture")->member("height")->asInt();
-    for (const JsonValue& key : keys) {
-        EXPECT_LE(*key.member("left")->asInt() + *key.member("width")->asInt(), width);
-        EXPECT_LE(*key.member("top")->asInt() + *key.member("height")->asInt(), height);
+    EXPECT_EQ(keys[1].at("word").get<std::string>(), "MENU");
+    const int width = layout.at("picture").at("width").get<int>();
+    const int height = layout.at("picture").at("height").get<int>();
+    for (const Json& key : keys) {
+        EXPECT_LE(key.at("left").get<int>() + key.at("width").get<int>(), width);
+        EXPECT_LE(key.at("top").get<int>() + key.at("height").get<int>(), height);
     }
-    EXPECT_EQ(layout.member("compoundCommands")->items().size(), 5u);
+    EXPECT_EQ(layout.at("compoundCommands").size(), 5u);
 }
 
 TEST_F(PanelApiTest, PageFilesAndPictureAreServed)
