@@ -18,7 +18,7 @@
 namespace {
 
 // What keysend does through the MIDI ports; nothing when the run has words.
-std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLine& commandLine)
+std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLine& commandLine, RunDevice& run)
 {
     const bool transfer = options.transfer != ProgramOptions::Transfer::none;
     if (!transfer && options.action != ProgramOptions::Action::ListMidi
@@ -29,7 +29,7 @@ std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLi
         return listMidiPorts(ports);
     if (options.action == ProgramOptions::Action::SaveMidi)
         return saveMidiPort(ports, options.midiPort, commandName(commandLine));
-    return options.transfer == ProgramOptions::Transfer::backup ? runSetupBackup(options, commandLine, ports)
+    return options.transfer == ProgramOptions::Transfer::backup ? runSetupBackup(options, commandLine, ports, run)
                                                                 : runSetupRestore(options, commandLine, ports);
 }
 
@@ -40,13 +40,14 @@ int runKeysend(int argc, char* argv[])
     const CommandLine processArguments(argc, argv);
     const ProgramOptions options =
         parseOptions(processArguments.arguments(), std::getenv(portVariable), OptionSet::keysend);
-    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp))
+    PortRequest port;
+    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp, port))
         return *status;
-    RunDevice runDevice;
-    if (const std::optional<int> status = runMidiActions(options, processArguments))
+    RunDevice runDevice(port);
+    if (const std::optional<int> status = runMidiActions(options, processArguments, runDevice))
         return *status;
     if (options.scriptPath)
-        return runScript(processArguments.programName(), *options.scriptPath, options.verbose);
+        return runScript(processArguments.programName(), runDevice, *options.scriptPath, options.verbose);
 
     const CommandLine commandLine(processArguments.programName(), options.words);
     if (commandLine.arguments().empty()) {
@@ -57,5 +58,5 @@ int runKeysend(int argc, char* argv[])
         return exitUsage;
     if (options.verbose)
         runDevice.nameKeys();
-    return checkedExitStatus(commandLine, carryOut(commandLine));
+    return checkedExitStatus(runDevice, commandLine, carryOut(commandLine, runDevice));
 }

@@ -12,9 +12,9 @@ namespace {
 
 // Sends every argument as one word. A first word R records the way back and
 // walks it afterwards; RD also prints it first.
-int sendWords(const CommandLine& commandLine, const std::string& firstWord)
+int sendWords(const CommandLine& commandLine, RunDevice& device, const std::string& firstWord)
 {
-    RunDevice* run = readyDevice(commandLine);
+    RunDevice* run = readyDevice(device, commandLine);
     if (!run)
         return exitNoPort;
 
@@ -40,10 +40,10 @@ int sendWords(const CommandLine& commandLine, const std::string& firstWord)
 
 } // namespace
 
-int carryOut(const CommandLine& request)
+int carryOut(const CommandLine& request, RunDevice& run)
 {
     std::string firstWord = request.arguments().front();
     toUpperCase(firstWord);
     const SpecialWord* special = findSpecialWord(firstWord);
-    return special ? special->action(request) : sendWords(request, firstWord);
+    return special ? special->action(request, run) : sendWords(request, run, firstWord);
 }

@@ -28,13 +28,13 @@ void reportPedalOutOfRange(std::int32_t pedal)
     std::cerr << Pmc10::invalidPedalMessage(pedal) << std::endl;
 }
 
-int cable(const CommandLine&)
+int cable(const CommandLine&, RunDevice&)
 {
     printCable();
     return exitDone;
 }
 
-int commands(const CommandLine&)
+int commands(const CommandLine&, RunDevice&)
 {
     printCommands();
     return exitDone;
@@ -42,19 +42,19 @@ int commands(const CommandLine&)
 
 // The actions that press keys take their number, checked, from the second
 // word; procedure gives the exit status.
-int withNumberOnDevice(const CommandLine& commandLine,
+int withNumberOnDevice(const CommandLine& commandLine, RunDevice& device,
                        ExitCode (*procedure)(const CommandLine& commandLine, RunDevice& run, std::int32_t number))
 {
     const std::int32_t number = stringToInt(commandLine.arguments().at(1));
-    RunDevice* run = readyDevice(commandLine);
+    RunDevice* run = readyDevice(device, commandLine);
     if (!run)
         return exitNoPort;
     return procedure(commandLine, *run, number);
 }
 
-int pmcChannel(const CommandLine& commandLine)
+int pmcChannel(const CommandLine& commandLine, RunDevice& device)
 {
-    return withNumberOnDevice(commandLine, [](const CommandLine&, RunDevice& run, std::int32_t channel) {
+    return withNumberOnDevice(commandLine, device, [](const CommandLine&, RunDevice& run, std::int32_t channel) {
         announceChannel(channel);
         run.walk(Procedure{Procedure::channel, channel, {}});
         return exitDone;
@@ -64,9 +64,9 @@ int pmcChannel(const CommandLine& commandLine)
 // Standard input at its end answers nothing: the calibration stops before
 // the ENTER that would store a position nobody set, and says where it left
 // the PMC10.
-int calibratePedal(const CommandLine& commandLine)
+int calibratePedal(const CommandLine& commandLine, RunDevice& device)
 {
-    return withNumberOnDevice(commandLine, [](const CommandLine& commandLine, RunDevice& run, std::int32_t pedal) {
+    return withNumberOnDevice(commandLine, device, [](const CommandLine& commandLine, RunDevice& run, std::int32_t pedal) {
         ConsoleCalibration dialogue(std::cin, std::cout);
         const bool answered = calibrateWithDialogue(pedal, dialogue, [&run](const Procedure& step) {
             run.walk(step);
@@ -85,9 +85,9 @@ int calibratePedal(const CommandLine& commandLine)
     });
 }
 
-int startCalibratePedal(const CommandLine& commandLine)
+int startCalibratePedal(const CommandLine& commandLine, RunDevice& device)
 {
-    return withNumberOnDevice(commandLine, [](const CommandLine&, RunDevice& run, std::int32_t pedal) {
+    return withNumberOnDevice(commandLine, device, [](const CommandLine&, RunDevice& run, std::int32_t pedal) {
         run.walk(Procedure{Procedure::calibrationStart, pedal, {}});
         return exitDone;
     });

@@ -1,12 +1,8 @@
 #include "InterruptGuard.h"
-#include "PortAccess.h"
 #include "KeysendMain.h"
 
 int main(int argc, char* argv[])
 {
-    // The -sim program is the same front end on the simulated port.
-    if (SIMULATED_PORT)
-        useSimulatedPort();
     leavePortIdleOnInterrupt();
     return runKeysend(argc, argv);
 }

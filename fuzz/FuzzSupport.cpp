@@ -52,11 +52,11 @@ void rewindStandardInput()
     std::cin.clear();
 }
 
-std::string printedReturnPath()
+std::string printedReturnPath(const Pmc10& device)
 {
     std::ostringstream printed;
     std::streambuf* const saved = std::cout.rdbuf(printed.rdbuf());
-    Pmc10::instance()->printReturnPath();
+    device.printReturnPath();
     std::cout.rdbuf(saved);
     return printed.str();
 }

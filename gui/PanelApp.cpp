@@ -5,6 +5,7 @@
 #include "InterruptGuard.h"
 #include "Pmc10.h"
 #include "PortDialog.h"
+#include "PortOpening.h"
 #include "PortState.h"
 #include "PortStatus.h"
 #include "SetupTransfers.h"
@@ -48,15 +49,17 @@ void interrupt_cb(void*)
 
 } // namespace
 
-PanelApp::PanelApp(SetupTransfers::ChosenMidiPort midiPort)
+PanelApp::PanelApp(SetupTransfers::ChosenMidiPort midiPort, PortRequest port)
     : midiPort(std::move(midiPort))
+    , port(std::move(port))
 {
     fl_register_images();
 }
 
 int PanelApp::run()
 {
-    Pmc10& device = *Pmc10::instance();
+    const PortOpener opener = portOpener(port.simulated);
+    Pmc10 device(openRequested(port, opener), opener);
     reportPortAtStart(programName, device);
 
     Fl_Window window(1, 1, "Fennowick");
@@ -74,7 +77,7 @@ int PanelApp::run()
     // The worker goes first, then what its walks use.
     PortStatus status(programName, std::cerr, dialog);
     DeviceWorker worker(device);
-    Walks walks(worker, status);
+    Walks walks(worker, status, port.simulated);
     WindowStateFeed feed(worker, [&panel, &walks](const WorkerState& state) {
         panel.showState(state);
         walks.stateShown(state);

@@ -10,7 +10,8 @@
 #include "ListenAddress.h"
 #include "MidiPortName.h"
 #include "OptionActions.h"
-#include "PortAccess.h"
+#include "PortOpening.h"
+#include "Sleep.h"
 #include "Pmc10.h"
 #include "PortState.h"
 #include "SetupTransferRunner.h"
@@ -42,7 +43,7 @@ void printHelp(const std::string& programName)
                  "                              midi = PORT in the settings files, else the\n"
                  "                              only MIDI port there is\n";
     printOptionsHelp(programName, false);
-    if (portIsSimulated())
+    if (isSimulatedProgram(programName))
         std::cout << "  Its backup and restore of the setup use the real MIDI port.\n";
     std::cout << "  Exit status: 2 usage error, 1 when the page cannot be served; a signal\n"
                  "  ends it with the lines idle." << std::endl;
@@ -77,8 +78,9 @@ int runKeyweb(int argc, char* argv[])
         }
     }
     // A bad port in a settings file shows on the page, where another can be chosen.
+    PortRequest port;
     if (const std::optional<int> status =
-            runOptions(options, programName, printHelp, SettingsPortProblem::leavesNoPort))
+            runOptions(options, programName, printHelp, port, SettingsPortProblem::leavesNoPort))
         return *status;
 
     if (!isLoopbackOnly(settings.listen)) {
@@ -89,12 +91,13 @@ int runKeyweb(int argc, char* argv[])
             return exitNoPort;
         }
     }
-    Pmc10 device;
+    const PortOpener opener = portOpener(port.simulated);
+    Pmc10 device(openRequested(port, opener), opener);
     DeviceWorker worker(device);
     AlsaMidiPorts midiPorts;
     SteadyClock clock;
     SetupTransferRunner transfers(worker, midiPorts, clock, chosenMidiPort(options, programName));
-    DeviceBackend backend(worker, transfers);
+    DeviceBackend backend(worker, transfers, port.simulated);
     WebServer server(backend, settings);
     const std::string problem = server.listen();
     if (!problem.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceWorker.h"
+#include "FakePort.h"
 #include "Pmc10.h"
 #include "PortStatus.h"
 #include "Walks.h"
@@ -62,10 +63,10 @@ public:
     // a hung test.
     static bool serveUntil(const std::function<bool()>& done);
 
-    Pmc10& device = *Pmc10::instance();
+    Pmc10 device{fakeport::open(), fakeport::opener()};
     RecordingView view;
     std::ostringstream errors;
     PortStatus status{"keypanel", errors, view};
     DeviceWorker worker{device};
-    Walks walks{worker, status};
+    Walks walks{worker, status, false};
 };

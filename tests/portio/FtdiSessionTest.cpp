@@ -5,7 +5,9 @@
 #include "InterruptGuard.h"
 #include "KeyWords.h"
 #include "KeysendMain.h"
-#include "PortAccess.h"
+#include "HeldPort.h"
+#include "Pmc10.h"
+#include "PortKinds.h"
 #include "RecordingFtdiLibrary.h"
 
 #include <gtest/gtest.h>
@@ -256,9 +258,9 @@ TEST(SignalOnFtdiInAnEventLoop, GivesTheBoardBackAndEndsByTheSignal)
     EXPECT_EXIT(
         {
             leavePortIdleOnInterrupt();
-            ASSERT_EQ(choosePort("ftdi"), "");
-            ASSERT_TRUE(InitializeWinIo());
-            ASSERT_TRUE(SetPortVal(dataRegisterAddress, 0xFF, 1));
+            const OpenedPort opened = openHeld(createPort("ftdi", false), "ftdi");
+            ASSERT_TRUE(opened.opened);
+            ASSERT_TRUE(opened.port->write(0xFF));
             library.echo = true;
             std::raise(SIGINT);
             endIfInterrupted();
@@ -267,17 +269,19 @@ TEST(SignalOnFtdiInAnEventLoop, GivesTheBoardBackAndEndsByTheSignal)
         testing::KilledBySignal(SIGINT), std::string("^") + kGiveBack + "$");
 }
 
-// The device object is never destroyed, so nothing but the port layer itself
-// gives the board back when the program ends.
-TEST(ExitOnFtdi, GivesTheBoardBackToTheKernel)
+// A device that goes gives its board back to the kernel, the lines idle.
+TEST(DeviceOnFtdi, GivesTheBoardBackWhenItGoes)
 {
     RecordingFtdiLibrary& library = board();
     EXPECT_EXIT(
         {
-            ASSERT_EQ(choosePort("ftdi"), "");
-            ASSERT_TRUE(InitializeWinIo());
-            ASSERT_TRUE(SetPortVal(dataRegisterAddress, 0xFB, 1));
-            library.echo = true;
+            const PortOpener opener = [](const std::string& spec) { return openHeld(createPort(spec, false), spec); };
+            {
+                Pmc10 device(opener("ftdi"), opener);
+                ASSERT_TRUE(device.isPortReady());
+                device.releaseKeys();
+                library.echo = true;
+            }
             std::exit(0);
         },
         testing::ExitedWithCode(0),

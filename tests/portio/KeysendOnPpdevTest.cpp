@@ -2,7 +2,6 @@
 // calls. Each run makes its own device and gives its port back at its end.
 
 #include "KeysendMain.h"
-#include "PortAccess.h"
 #include "RecordingFtdiLibrary.h"
 #include "RecordingSystemCalls.h"
 
@@ -33,10 +32,8 @@ protected:
         replaceSystemCalls(&system);
         replaceFtdiLibrary(&noBoards);
     }
-    // The port is given up while the recorded calls still exist.
     void TearDown() override
     {
-        ShutdownWinIo();
         replaceSystemCalls(nullptr);
         replaceFtdiLibrary(nullptr);
     }

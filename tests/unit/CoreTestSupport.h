@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakePortAccess.h"
+#include "FakePort.h"
 #include "KeyWords.h"
 
 #include <iostream>

@@ -10,7 +10,8 @@ class Interpreter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        device = Pmc10::instance();
+        made = fakeport::device();
+        device = made.get();
         fakeport::clearEvents();
     }
 
@@ -39,6 +40,7 @@ protected:
         device->returnToPerformanceMode();
     }
 
+    std::unique_ptr<Pmc10> made;
     Pmc10* device = nullptr;
     std::string warnings;
     std::string printed;

@@ -1,6 +1,7 @@
-#include "FakePortAccess.h"
+#include "FakePort.h"
 
-#include "PortAccess.h"
+#include "PortKinds.h"
+#include "Sleep.h"
 
 #include <cstdio>
 
@@ -94,88 +95,90 @@ std::string strokes(const std::vector<std::string>& events)
     return result;
 }
 
-std::string choosePort(const std::string& spec)
+namespace {
+
+class FakePort : public Port {
+public:
+    std::string checkSpec(const std::string&) const override { return {}; }
+
+    bool open(const std::string& spec) override
+    {
+        FakePortState& fake = state();
+        ++fake.initialisations;
+        fake.lost = false;
+        fake.writesLeft = -1;
+        fake.chosen = spec;
+        fake.chosenIsMissing = !fake.missing.empty() && spec == fake.missing;
+        openFailure = fake.chosenIsMissing ? fake.missingFailure : fake.initSucceeds ? std::string() : fake.failure;
+        return openFailure.empty();
+    }
+
+    bool write(std::uint8_t value) override
+    {
+        FakePortState& fake = state();
+        const bool fails = fake.writesLeft == 0;
+        if (fake.writesLeft > 0)
+            --fake.writesLeft;
+        fake.events.push_back((fails ? "x " : "w ") + hex(value));
+        fake.lost = fake.lost || fails;
+        return !fails;
+    }
+
+    void close() override { state().events.push_back("shutdown"); }
+
+    std::string name() const override { return state().chosen.empty() ? "fake" : state().chosen; }
+
+    std::string failure() const override { return state().lost ? "No such device" : openFailure; }
+
+    std::string lossReason() const override { return "lost the port fake: " + failure(); }
+    bool writeIsSignalSafe() const override { return true; }
+    std::vector<FoundPort> list() override { return {}; }
+    std::string whereToLook() const override { return {}; }
+
+private:
+    std::string openFailure;
+};
+
+} // namespace
+
+namespace fakeport {
+
+OpenedPort open(const std::string& spec)
 {
-    state().chosen = spec;
-    return {};
+    return openHeld(createPort(spec, false), spec);
 }
 
-std::string chosenPort()
+PortOpener opener()
 {
-    return state().chosen;
+    return [](const std::string& spec) { return open(spec); };
 }
 
-void refusePort(const std::string&)
+std::unique_ptr<Pmc10> device()
 {
+    return std::make_unique<Pmc10>(open(), opener());
 }
 
-std::string openPortName()
-{
-    if (!state().initSucceeds || state().lost || state().chosenIsMissing)
-        return {};
-    return state().chosen.empty() ? "fake" : state().chosen;
-}
+} // namespace fakeport
 
-std::string portForms()
+std::string specForms()
 {
     return "sim";
 }
 
-bool portIsSimulated()
+std::string checkPortSpec(const std::string&)
 {
-    return false;
-}
-
-bool InitializeWinIo()
-{
-    ++state().initialisations;
-    state().lost = false;
-    state().writesLeft = -1;
-    state().chosenIsMissing = !state().missing.empty() && state().chosen == state().missing;
-    return state().initSucceeds && !state().chosenIsMissing;
-}
-
-bool SetPortVal(std::uint16_t portAddress, std::uint32_t value, std::uint8_t size)
-{
-    const bool fails = state().writesLeft == 0;
-    if (state().writesLeft > 0)
-        --state().writesLeft;
-    std::string event = (fails ? "x " : "w ") + hex(value & 0xFF);
-    if (portAddress != 0x378 || size != 1)
-        event += " at " + hex(portAddress) + " size " + std::to_string(size);
-    state().events.push_back(event);
-    state().lost = state().lost || fails;
-    return !fails;
-}
-
-void ShutdownWinIo()
-{
-    state().events.push_back("shutdown");
-}
-
-std::string portAccessFailure()
-{
-    if (state().lost)
-        return "lost the port fake: No such device";
-    if (state().chosenIsMissing)
-        return state().missingFailure;
-    return state().initSucceeds ? std::string() : state().failure;
-}
-
-std::vector<FoundPort> listPorts(std::string& whereToLook)
-{
-    whereToLook.clear();
     return {};
 }
 
-bool leaveIdleFromSignalHandler(int)
+std::unique_ptr<Port> createPort(const std::string&, bool)
 {
-    SetPortVal(0x378, 0xFF, 1);
-    return true;
+    return std::make_unique<FakePort>();
 }
 
-void actOnDeferredSignal()
+std::vector<FoundPort> listPorts(bool, std::string& whereToLook)
 {
+    whereToLook.clear();
+    return {};
 }
 
 void sleepMilliseconds(int ms)
