@@ -28,6 +28,7 @@ bool RunDevice::openPort()
         return false;
     if (!started) {
         started.emplace(*made);
+        telling.emplace(*started, &std::cout, std::cerr);
         if (namesKeys)
             naming.emplace(*started);
     }

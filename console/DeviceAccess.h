@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "KeyNaming.h"
 #include "OptionActions.h"
@@ -47,6 +48,7 @@ private:
 
     std::optional<Pmc10> made;
     std::optional<DeviceWorker> started;
+    std::optional<DeviceTelling> telling;
     std::optional<KeyNaming> naming;
     bool namesKeys = false;
     const PortRequest port;

@@ -8,6 +8,8 @@
 #include "SpecialWords.h"
 #include "TextHelpers.h"
 
+#include <iostream>
+
 namespace {
 
 // Sends every argument as one word. A first word R records the way back and
@@ -31,7 +33,7 @@ int sendWords(const CommandLine& commandLine, RunDevice& device, const std::stri
         if (device.isPortLost())
             return;
         if (display)
-            device.printReturnPath();
+            std::cout << device.returnPathText() << std::flush;
         if (record)
             device.returnToPerformanceMode();
     });

@@ -73,7 +73,7 @@ void endIfCancelledBySignal()
         return;
     // As the signal ends every other run: the lines idle, then by the signal.
     onTerminationSignals(SIG_DFL);
-    giveBackHeldPort();
+    closeHeldPort();
     writeNote();
     raise(signalNumber);
 }

@@ -6,7 +6,6 @@
 #include "TextHelpers.h"
 #include "Vocabulary.h"
 
-#include <iostream>
 #include <sstream>
 
 namespace {
@@ -175,7 +174,7 @@ void Pmc10::sendCommand(std::string word, bool record)
 
     const std::string expansion = vocabulary::expansionOf(word);
     if (expansion.empty()) {
-        std::cerr << unknownWordWarning(word) << std::endl;
+        warn(unknownWordWarning(word));
         return;
     }
     std::istringstream words(expansion);
@@ -194,11 +193,18 @@ void Pmc10::recordWayBack(std::int32_t code)
     }
 }
 
-void Pmc10::printReturnPath() const
+std::string Pmc10::returnPathText() const
 {
+    std::string text;
     for (const std::string& word : returnPath)
-        std::cout << word << ' ';
-    std::cout << " ENTER" << std::flush;
+        text += word + ' ';
+    return text + " ENTER";
+}
+
+void Pmc10::warn(const std::string& text) const
+{
+    if (keyObserver)
+        keyObserver->warning(text);
 }
 
 void Pmc10::returnToPerformanceMode()

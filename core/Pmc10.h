@@ -56,9 +56,9 @@ public:
     // afterwards until resume().
     void stop();
     void resume();
-    // What sendCommand writes for a word it does not know, given upper-cased.
+    // What sendCommand warns of for a word it does not know, given upper-cased.
     static std::string unknownWordWarning(const std::string& word);
-    // What the procedures write for a channel or pedal out of range.
+    // What the procedures warn of for a channel or pedal out of range.
     static std::string invalidChannelMessage(std::int32_t channel);
     static std::string invalidPedalMessage(std::int32_t pedal);
 
@@ -68,7 +68,8 @@ public:
     void sendKey(std::int32_t code);
 
     void sendCommand(std::string word, bool record);
-    void printReturnPath() const;
+    // The way back recorded so far, then ENTER: "PREV ENTER PREV  ENTER".
+    std::string returnPathText() const;
     void returnToPerformanceMode();
 
     void setPmc10Channel(std::int32_t channel);
@@ -83,7 +84,7 @@ public:
     Pmc10& operator=(const Pmc10&) = delete;
 
 private:
-    static bool isValidPedal(std::int32_t pedal);
+    bool isValidPedal(std::int32_t pedal) const;
 
     void usePort(OpenedPort opened);
     void closePort();
@@ -93,6 +94,7 @@ private:
     void writeLines(std::int32_t value);
 
     void recordWayBack(std::int32_t code);
+    void warn(const std::string& text) const;
     // A lost port or a stop: nothing more is pressed.
     bool isHalted() const;
 

@@ -20,10 +20,6 @@ void isolateSettings();
 // Standard input at its end again, for the next input's reads.
 void rewindStandardInput();
 
-class Pmc10;
-
-// What device's printReturnPath writes, captured.
-std::string printedReturnPath(const Pmc10& device);
 
 // Stops the fuzzer with a finding when ok is false; libFuzzer keeps the input.
 void require(bool ok, const std::string& what, const std::string& input);

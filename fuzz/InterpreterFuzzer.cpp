@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device->returnToPerformanceMode();
     const std::string fault = walkBackFault(fakeport::events());
     require(fault.empty(), fault, input);
-    require(printedReturnPath(*device) == " ENTER", "the way back is not empty after walking it", input);
+    require(device->returnPathText() == " ENTER", "the way back is not empty after walking it", input);
     fakeport::clearEvents();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "PanelApp.h"
 
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "FrontPanel.h"
 #include "InterruptGuard.h"
@@ -60,7 +61,7 @@ int PanelApp::run()
 {
     const PortOpener opener = portOpener(port.simulated);
     Pmc10 device(openRequested(port, opener), opener);
-    reportPortAtStart(programName, device);
+    reportPortAtStart(programName, device, std::cout, std::cerr);
 
     Fl_Window window(1, 1, "Fennowick");
     FrontPanel panel;
@@ -77,6 +78,7 @@ int PanelApp::run()
     // The worker goes first, then what its walks use.
     PortStatus status(programName, std::cerr, dialog);
     DeviceWorker worker(device);
+    const DeviceTelling telling(worker, &std::cout, std::cerr);
     Walks walks(worker, status, port.simulated);
     WindowStateFeed feed(worker, [&panel, &walks](const WorkerState& state) {
         panel.showState(state);

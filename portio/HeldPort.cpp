@@ -13,8 +13,8 @@ std::atomic<Port*> heldPort{nullptr};
 std::atomic<Port*> openPort{nullptr};
 static_assert(std::atomic<Port*>::is_always_lock_free);
 
-} // namespace
-
+// Leaves the lines idle the ordinary way and gives the port up, before the
+// process ends by a signal its handler could not act on.
 void giveBackHeldPort()
 {
     Port* current = heldPort.exchange(nullptr);
@@ -23,6 +23,15 @@ void giveBackHeldPort()
     openPort = nullptr;
     current->write(idleByte);
     current->close();
+}
+
+} // namespace
+
+void closeHeldPort()
+{
+    openPort = nullptr;
+    if (Port* current = heldPort.exchange(nullptr))
+        current->close();
 }
 
 OpenedPort openHeld(std::unique_ptr<Port> port, const std::string& spec)

@@ -22,9 +22,9 @@ OpenedPort openHeld(std::unique_ptr<Port> port, const std::string& spec);
 // process now.
 void closeHeld(Port& port);
 
-// Leaves the lines idle and gives the held port up, for a process about to
-// end by a signal outside its handler.
-void giveBackHeldPort();
+// Gives the held port up, for a process about to end by a signal outside its
+// handler once it has walked back.
+void closeHeldPort();
 
 // For the handler of a signal that ends the process. Leaves the lines idle and
 // returns true when that can be done inside the handler (or no port is held).

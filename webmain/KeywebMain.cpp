@@ -4,6 +4,7 @@
 #include "AlsaMidiPorts.h"
 #include "Clock.h"
 #include "DeviceBackend.h"
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "ExitCode.h"
 #include "InterruptGuard.h"
@@ -94,6 +95,8 @@ int runKeyweb(int argc, char* argv[])
     const PortOpener opener = portOpener(port.simulated);
     Pmc10 device(openRequested(port, opener), opener);
     DeviceWorker worker(device);
+    // The page shows no way back.
+    const DeviceTelling telling(worker, nullptr, std::cerr);
     AlsaMidiPorts midiPorts;
     SteadyClock clock;
     SetupTransferRunner transfers(worker, midiPorts, clock, chosenMidiPort(options, programName));
@@ -105,6 +108,6 @@ int runKeyweb(int argc, char* argv[])
         return exitNoPort;
     }
     std::cout << server.pageAddress() << std::endl;
-    reportPortAtStart(programName, device);
+    reportPortAtStart(programName, device, std::cout, std::cerr);
     serveUntilSignalled(server);
 }

@@ -110,7 +110,7 @@ public:
         fake.chosen = spec;
         fake.chosenIsMissing = !fake.missing.empty() && spec == fake.missing;
         openFailure = fake.chosenIsMissing ? fake.missingFailure : fake.initSucceeds ? std::string() : fake.failure;
-        return openFailure.empty();
+        return fake.initSucceeds && !fake.chosenIsMissing;
     }
 
     bool write(std::uint8_t value) override

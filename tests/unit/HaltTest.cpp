@@ -12,7 +12,7 @@ using Events = std::vector<std::string>;
 
 // Asks for a stop at the given release, as a window closed in the middle of
 // a walk would: the request comes between the hold and the rest of a stroke.
-class StoppingObserver : public KeyObserver {
+class StoppingObserver : public ConsoleTelling {
 public:
     StoppingObserver(Pmc10& device, int releasesBeforeStop)
         : device(device)
@@ -78,6 +78,8 @@ TEST(LostPort, StopsEveryStrokeAfterOneIdleAttemptUntilReopened)
 {
     Pmc10 losingDevice{fakeport::open(), fakeport::opener()};
     Pmc10* device = &losingDevice;
+    ConsoleTelling telling;
+    device->setKeyObserver(&telling);
     ASSERT_TRUE(device->isPortReady());
     fakeport::clearEvents();
     fakeport::failWritesAfter(7);

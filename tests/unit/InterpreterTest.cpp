@@ -12,6 +12,7 @@ protected:
     {
         made = fakeport::device();
         device = made.get();
+        device->setKeyObserver(&telling);
         fakeport::clearEvents();
     }
 
@@ -29,9 +30,7 @@ protected:
 
     std::string printedPath()
     {
-        StreamCapture output(std::cout);
-        device->printReturnPath();
-        return output.text();
+        return device->returnPathText();
     }
 
     void TearDown() override
@@ -40,6 +39,7 @@ protected:
         device->returnToPerformanceMode();
     }
 
+    ConsoleTelling telling;
     std::unique_ptr<Pmc10> made;
     Pmc10* device = nullptr;
     std::string warnings;

@@ -36,6 +36,8 @@ template <typename Procedure>
 Outcome run(Procedure procedure, const std::string& input = "")
 {
     const std::unique_ptr<Pmc10> device = fakeport::device();
+    ConsoleTelling telling;
+    device->setKeyObserver(&telling);
     fakeport::clearEvents();
     InputFeed feed(input);
     StreamCapture output(std::cout);

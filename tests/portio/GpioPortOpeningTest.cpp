@@ -17,9 +17,9 @@ constexpr const char* kSetIdle = "ioctl GPIO_V2_LINE_SET_VALUES bits 0xf mask 0x
 
 // The GPIO kind as a program opens it, held for the signals, on a fake
 // Raspberry Pi.
-class GpioPortAccess : public testing::Test {
+class GpioPortAsOpened : public testing::Test {
 protected:
-    GpioPortAccess()
+    GpioPortAsOpened()
     {
         pi.directories["/dev"] = {"gpiochip0"};
         pi.gpioChips["/dev/gpiochip0"] = FakeGpioChip::withLines("gpiochip0", "pinctrl-bcm2711", 58);
@@ -27,7 +27,7 @@ protected:
         replaceFtdiLibrary(&noBoards);
     }
 
-    ~GpioPortAccess() override
+    ~GpioPortAsOpened() override
     {
         if (opened.port)
             closeHeld(*opened.port);
@@ -48,13 +48,13 @@ protected:
     RecordingFtdiLibrary noBoards;
 };
 
-TEST_F(GpioPortAccess, IsOneOfTheFormsOfPort)
+TEST_F(GpioPortAsOpened, IsOneOfTheFormsOfPort)
 {
     EXPECT_NE(specForms().find("gpio:CHIP:L0,L1,L2,L3"), std::string::npos) << specForms();
     EXPECT_NE(checkPortSpec("gpio:gpiochip0:17,27"), "");
 }
 
-TEST_F(GpioPortAccess, InterruptLeavesTheLinesIdleFromTheHandler)
+TEST_F(GpioPortAsOpened, InterruptLeavesTheLinesIdleFromTheHandler)
 {
     openPiLines();
     ASSERT_TRUE(opened.port->write(0xFB));
@@ -66,7 +66,7 @@ TEST_F(GpioPortAccess, InterruptLeavesTheLinesIdleFromTheHandler)
     EXPECT_EQ(pi.gpioLines.levels, (std::map<unsigned, bool>{{17, true}, {22, true}, {23, true}, {27, true}}));
 }
 
-TEST_F(GpioPortAccess, FailedWriteLosesThePortWithTheSystemsReason)
+TEST_F(GpioPortAsOpened, FailedWriteLosesThePortWithTheSystemsReason)
 {
     openPiLines();
     pi.errors["ioctl GPIO_V2_LINE_SET_VALUES bits 0xb mask 0xf on the lines"] = {ENODEV};
@@ -75,7 +75,7 @@ TEST_F(GpioPortAccess, FailedWriteLosesThePortWithTheSystemsReason)
     EXPECT_EQ(opened.port->lossReason(), "lost the port gpio:gpiochip0:17,27,22,23: No such device");
 }
 
-TEST_F(GpioPortAccess, ClosingLeavesTheLinesIdleAndReleasesThem)
+TEST_F(GpioPortAsOpened, ClosingLeavesTheLinesIdleAndReleasesThem)
 {
     openPiLines();
     ASSERT_TRUE(opened.port->write(0xFB));
@@ -89,7 +89,7 @@ TEST_F(GpioPortAccess, ClosingLeavesTheLinesIdleAndReleasesThem)
 
 // Listing shows the chips and the simulated port, and no hint: where to look
 // only matters when no port of this machine was found.
-TEST_F(GpioPortAccess, ListingShowsTheChipsAndNoHint)
+TEST_F(GpioPortAsOpened, ListingShowsTheChipsAndNoHint)
 {
     std::string whereToLook;
     std::vector<std::string> lines;
@@ -103,7 +103,7 @@ TEST_F(GpioPortAccess, ListingShowsTheChipsAndNoHint)
     EXPECT_EQ(whereToLook, "");
 }
 
-TEST_F(GpioPortAccess, ListingWithoutChipsSaysWhereToLook)
+TEST_F(GpioPortAsOpened, ListingWithoutChipsSaysWhereToLook)
 {
     pi.directories["/dev"] = {"null"};
 
