@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "FakePort.h"
 #include "Pmc10.h"
@@ -7,6 +8,7 @@
 #include "Walks.h"
 
 #include <functional>
+#include <iostream>
 #include <future>
 #include <sstream>
 #include <string>
@@ -68,5 +70,6 @@ public:
     std::ostringstream errors;
     PortStatus status{"keypanel", errors, view};
     DeviceWorker worker{device};
+    DeviceTelling telling{worker, &std::cout, std::cerr};
     Walks walks{worker, status, false};
 };

@@ -269,7 +269,7 @@ TEST(SignalOnFtdiInAnEventLoop, GivesTheBoardBackAndEndsByTheSignal)
         testing::KilledBySignal(SIGINT), std::string("^") + kGiveBack + "$");
 }
 
-// A device that goes gives its board back to the kernel, the lines idle.
+// A device that goes, the lines idle, gives its board back to the kernel.
 TEST(DeviceOnFtdi, GivesTheBoardBackWhenItGoes)
 {
     RecordingFtdiLibrary& library = board();
@@ -285,8 +285,7 @@ TEST(DeviceOnFtdi, GivesTheBoardBackWhenItGoes)
             std::exit(0);
         },
         testing::ExitedWithCode(0),
-        "^ftdi_write_data 0xff\n"
-        "ftdi_set_bitmode 0x00 RESET\n"
+        "^ftdi_set_bitmode 0x00 RESET\n"
         "ftdi_usb_close\n"
         "ftdi_free\n$");
 }
