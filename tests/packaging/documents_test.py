@@ -327,7 +327,7 @@ def matches_shown(shown, printed):
 
 class Workplace:
     """A scratch folder laid out like the source folder after a build, with
-    settings of its own, where keysend and keypanel use the simulated port."""
+    settings of its own, where keysend and keypanel are the simulated programs."""
 
     def __init__(self):
         self.scratch = tempfile.TemporaryDirectory(prefix="keysend-documents-")
@@ -335,7 +335,7 @@ class Workplace:
         self.bin = os.path.join(root, "bin")
         os.makedirs(self.bin)
         for name in PROGRAM_NAMES:
-            target = os.path.join(PROGRAMS, name)
+            target = os.path.join(PROGRAMS, name if name.endswith("-sim") else name + "-sim")
             if os.path.exists(target):
                 os.symlink(target, os.path.join(self.bin, name))
         self.work = os.path.join(root, "work")
@@ -349,7 +349,6 @@ class Workplace:
         env = {name: value for name, value in os.environ.items()
                if name not in ("KEYSEND_PORT", "DISPLAY", "WAYLAND_DISPLAY") and not name.startswith("PMC10_")}
         env.update({"PATH": self.bin + os.pathsep + env.get("PATH", ""), "XDG_CONFIG_HOME": self.config,
-                    "KEYSEND_PORT": "sim",
                     "KEYSEND_TEST_SYSTEM_CONF": os.path.join(self.scratch.name, "system.conf"), "LC_ALL": "C.UTF-8"})
         env.update(extra or {})
         return env
