@@ -6,7 +6,8 @@
 
 #include "ModelledUsbBoard.h"
 #include "Pmc10.h"
-#include "PortAccess.h"
+#include "HeldPort.h"
+#include "PortKinds.h"
 #include "Statistics.h"
 #include "StrokeTimes.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <memory>
 #include <string>
 
 namespace {
@@ -54,10 +56,11 @@ int runBenchmark(int rounds)
 {
     ModelledUsbBoard board;
     replaceFtdiLibrary(&board);
-    const std::string problem = choosePort("ftdi");
+    const std::string problem = checkPortSpec("ftdi");
     if (!problem.empty())
         throw std::runtime_error(problem);
-    Pmc10* device = Pmc10::instance();
+    const PortOpener opener = [](const std::string& spec) { return openHeld(createPort(spec, false), spec); };
+    const std::unique_ptr<Pmc10> device = std::make_unique<Pmc10>(opener("ftdi"), opener);
     if (!device->isPortReady())
         throw std::runtime_error(device->portFailureReason());
 

@@ -3,7 +3,8 @@
 //   keytiming-bench [rounds]      (default 10 rounds)
 
 #include "Pmc10.h"
-#include "PortAccess.h"
+#include "HeldPort.h"
+#include "PortKinds.h"
 #include "StartupTimer.h"
 #include "Statistics.h"
 #include "SimulatedTrace.h"
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -150,8 +152,8 @@ int runBenchmark(int rounds)
     // The simulated port opens its trace when the device is built, just below.
     setenv("PMC10_SIM_TRACE", scratch.tracePath().c_str(), 1);
     unsetenv("PMC10_SIM_FAIL");
-    useSimulatedPort();
-    Pmc10* device = Pmc10::instance();
+    const PortOpener opener = [](const std::string& spec) { return openHeld(createPort(spec, true), spec); };
+    const std::unique_ptr<Pmc10> device = std::make_unique<Pmc10>(opener(""), opener);
     if (!device->isPortReady())
         throw std::runtime_error(device->portFailureReason());
 

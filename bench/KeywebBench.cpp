@@ -10,7 +10,7 @@
 #include "DeviceBackend.h"
 #include "DeviceWorker.h"
 #include "Pmc10.h"
-#include "PortAccess.h"
+#include "PortOpening.h"
 #include "SetupTransferRunner.h"
 #include "SimulatedTrace.h"
 #include "Statistics.h"
@@ -145,9 +145,10 @@ class Bench {
 public:
     explicit Bench(const std::string& tracePath)
         : tracePath(tracePath)
+        , device(openRequested({"", "", true}, portOpener(true)), portOpener(true))
         , worker(device)
         , transfers(worker, midiPorts, clock, "")
-        , backend(worker, transfers)
+        , backend(worker, transfers, true)
         , server(backend, settings())
     {
         worker.addObserver(presses);
@@ -240,7 +241,6 @@ int main(int argc, char* argv[])
     // The simulated port opens its trace with the device.
     setenv("PMC10_SIM_TRACE", tracePath.c_str(), 1);
     unsetenv("PMC10_SIM_FAIL");
-    useSimulatedPort();
     try {
         Bench bench(tracePath);
         const Run alone = bench.measure(clicks);

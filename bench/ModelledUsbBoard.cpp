@@ -1,6 +1,6 @@
 #include "ModelledUsbBoard.h"
 
-#include "PortAccess.h"
+#include "DataLines.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "ExitCode.h"
 #include "OptionActions.h"
+#include "PortOpening.h"
 #include "Procedure.h"
 #include "TerminationSignals.h"
 
@@ -12,31 +13,22 @@ std::string commandName(const CommandLine& commandLine)
     return programBaseName(commandLine.programName());
 }
 
-namespace {
-
-RunDevice* currentRun = nullptr;
-
-} // namespace
-
-RunDevice::RunDevice()
-    : outer(currentRun)
+RunDevice::RunDevice(PortRequest port)
+    : port(std::move(port))
 {
-    currentRun = this;
-}
-
-RunDevice::~RunDevice()
-{
-    currentRun = outer;
 }
 
 bool RunDevice::openPort()
 {
-    if (!made)
-        made.emplace();
+    if (!made) {
+        const PortOpener opener = portOpener(port.simulated);
+        made.emplace(openRequested(port, opener), opener);
+    }
     if (!made->isPortReady())
         return false;
     if (!started) {
         started.emplace(*made);
+        telling.emplace(*started, &std::cout, std::cerr);
         if (namesKeys)
             naming.emplace(*started);
         if (!notingProgram.empty())
@@ -95,23 +87,23 @@ std::string RunDevice::portFailureReason()
     return made ? made->portFailureReason() : std::string();
 }
 
-RunDevice* readyDevice(const CommandLine& commandLine)
+RunDevice* readyDevice(RunDevice& run, const CommandLine& commandLine)
 {
-    if (currentRun->openPort())
-        return currentRun;
+    if (run.openPort())
+        return &run;
     std::cerr << portNotOpenedLine << std::endl;
-    const std::string reason = currentRun->portFailureReason();
+    const std::string reason = run.portFailureReason();
     if (!reason.empty())
         std::cerr << commandName(commandLine) << ": " << reason << std::endl;
     return nullptr;
 }
 
-int checkedExitStatus(const CommandLine& commandLine, int status)
+int checkedExitStatus(RunDevice& run, const CommandLine& commandLine, int status)
 {
-    if (!currentRun->isPortLost())
+    if (!run.isPortLost())
         return status;
     const std::string program = commandName(commandLine);
-    std::cerr << program << ": " << currentRun->portFailureReason() << std::endl;
+    std::cerr << program << ": " << run.portFailureReason() << std::endl;
     std::cerr << program << ": the run stopped there; the PMC10 may have been left on any page" << std::endl;
     return exitPortLost;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "InterruptedWalkNote.h"
 #include "KeyNaming.h"
+#include "OptionActions.h"
 #include "Pmc10.h"
 
 #include <optional>
@@ -17,11 +19,11 @@ std::string commandName(const CommandLine& commandLine);
 // The device of one keysend run and the worker that walks it: made when the
 // run first needs them, so that a run that presses nothing opens no port and
 // starts no thread, and given back with the port, the lines idle, when the
-// run ends. readyDevice reaches the run under way.
+// run ends.
 class RunDevice {
 public:
-    RunDevice();
-    ~RunDevice();
+    // The port the run opens when it first needs it.
+    explicit RunDevice(PortRequest port);
     RunDevice(const RunDevice&) = delete;
     RunDevice& operator=(const RunDevice&) = delete;
 
@@ -50,17 +52,18 @@ private:
 
     std::optional<Pmc10> made;
     std::optional<DeviceWorker> started;
+    std::optional<DeviceTelling> telling;
     std::optional<KeyNaming> naming;
     bool namesKeys = false;
     std::optional<InterruptedWalkNote> interruptNote;
     std::string notingProgram; // empty: no note
-    RunDevice* outer;
+    const PortRequest port;
 };
 
-// The run under way when its port can be written; otherwise reports why on
-// standard error and gives nullptr.
-RunDevice* readyDevice(const CommandLine& commandLine);
+// run when its port can be written; otherwise reports why on standard error
+// and gives nullptr.
+RunDevice* readyDevice(RunDevice& run, const CommandLine& commandLine);
 
-// The exit status of a run that ended with status: exitPortLost, with the
+// The exit status of run that ended with status: exitPortLost, with the
 // reason on standard error, when the port was lost on the way.
-int checkedExitStatus(const CommandLine& commandLine, int status);
+int checkedExitStatus(RunDevice& run, const CommandLine& commandLine, int status);

@@ -42,7 +42,7 @@ bool usesPort(const ProgramOptions& options)
 }
 
 // What keysend does through the MIDI ports; nothing when the run has words.
-std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLine& commandLine)
+std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLine& commandLine, RunDevice& run)
 {
     const bool transfer = options.transfer != ProgramOptions::Transfer::none;
     if (!transfer && options.action != ProgramOptions::Action::ListMidi
@@ -53,7 +53,7 @@ std::optional<int> runMidiActions(const ProgramOptions& options, const CommandLi
         return listMidiPorts(*ports);
     if (options.action == ProgramOptions::Action::SaveMidi)
         return saveMidiPort(*ports, options.midiPort, commandName(commandLine));
-    return options.transfer == ProgramOptions::Transfer::backup ? runSetupBackup(options, commandLine, *ports)
+    return options.transfer == ProgramOptions::Transfer::backup ? runSetupBackup(options, commandLine, *ports, run)
                                                                 : runSetupRestore(options, commandLine, *ports);
 }
 
@@ -66,13 +66,15 @@ int runKeysend(int argc, char* argv[])
         parseOptions(processArguments.arguments(), std::getenv(portVariable), OptionSet::keysend);
     const SettingsPortProblem badSetting =
         usesPort(options) ? SettingsPortProblem::isUsageError : SettingsPortProblem::isMentioned;
-    if (const std::optional<int> status = runOptions(options, commandName(processArguments), printHelp, badSetting))
+    PortRequest port;
+    if (const std::optional<int> status =
+            runOptions(options, commandName(processArguments), printHelp, port, badSetting))
         return *status;
-    RunDevice runDevice;
-    if (const std::optional<int> status = runMidiActions(options, processArguments))
+    RunDevice runDevice(port);
+    if (const std::optional<int> status = runMidiActions(options, processArguments, runDevice))
         return *status;
     if (options.scriptPath)
-        return runScript(processArguments.programName(), *options.scriptPath, options.verbose);
+        return runScript(processArguments.programName(), runDevice, *options.scriptPath, options.verbose);
 
     const CommandLine commandLine(processArguments.programName(), options.words);
     if (commandLine.arguments().empty()) {
@@ -86,5 +88,5 @@ int runKeysend(int argc, char* argv[])
     // The special words' walks have ways back of their own (endcalibratepedal).
     if (!specialFirstWord(options))
         runDevice.noteInterruptedWalks(commandName(commandLine));
-    return checkedExitStatus(commandLine, carryOut(commandLine));
+    return checkedExitStatus(runDevice, commandLine, carryOut(commandLine, runDevice));
 }

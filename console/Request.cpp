@@ -7,12 +7,14 @@
 #include "Script.h"
 #include "SpecialWords.h"
 
+#include <iostream>
+
 namespace {
 
 // Walks the line's keys on the run's device; the label is the line as given.
-int walkOnDevice(const CommandLine& commandLine, const LineAction& action)
+int walkOnDevice(const CommandLine& commandLine, RunDevice& device, const LineAction& action)
 {
-    RunDevice* run = readyDevice(commandLine);
+    RunDevice* run = readyDevice(device, commandLine);
     if (!run)
         return exitNoPort;
     if (action.kind == LineAction::Kind::procedure) {
@@ -27,15 +29,15 @@ int walkOnDevice(const CommandLine& commandLine, const LineAction& action)
 
 } // namespace
 
-int carryOut(const CommandLine& request)
+int carryOut(const CommandLine& request, RunDevice& run)
 {
     const LineAction action = interpretLine(request.arguments());
     switch (action.kind) {
     case LineAction::Kind::cable: printCable(); return exitDone;
     case LineAction::Kind::commands: printCommands(); return exitDone;
-    case LineAction::Kind::calibration: return calibratePedal(request, action.number);
+    case LineAction::Kind::calibration: return calibratePedal(request, run, action.number);
     case LineAction::Kind::sendWords:
     case LineAction::Kind::procedure: break;
     }
-    return walkOnDevice(request, action);
+    return walkOnDevice(request, run, action);
 }

@@ -80,10 +80,10 @@ private:
 };
 
 // Runs the checked lines in order until one fails or the port is lost.
-int runLines(const CommandLine& process, const std::string& scriptName, const std::vector<ScriptLine>& lines,
-             bool verbose)
+int runLines(const CommandLine& process, RunDevice& device, const std::string& scriptName,
+             const std::vector<ScriptLine>& lines, bool verbose)
 {
-    RunDevice* run = readyDevice(process);
+    RunDevice* run = readyDevice(device, process);
     if (!run)
         return exitNoPort;
     if (verbose)
@@ -95,11 +95,11 @@ int runLines(const CommandLine& process, const std::string& scriptName, const st
         note.set(stopNote(scriptName, line));
         if (verbose)
             std::cerr << placeOf(scriptName, line) << joinWords(line.words.begin(), line.words.end()) << std::endl;
-        status = carryOut(CommandLine(process.programName(), line.words));
+        status = carryOut(CommandLine(process.programName(), line.words), *run);
         if (status != exitDone || run->isPortLost())
             break;
     }
-    status = checkedExitStatus(process, status);
+    status = checkedExitStatus(*run, process, status);
     if (status == exitPortLost)
         std::cerr << note.current() << std::flush;
     return status;
@@ -107,7 +107,7 @@ int runLines(const CommandLine& process, const std::string& scriptName, const st
 
 } // namespace
 
-int runScript(const std::string& programName, const std::string& path, bool verbose)
+int runScript(const std::string& programName, RunDevice& run, const std::string& path, bool verbose)
 {
     const CommandLine process(programName, {});
     const bool fromInput = path == standardInputPath;
@@ -128,5 +128,5 @@ int runScript(const std::string& programName, const std::string& path, bool verb
 
     if (!checkScript(scriptName, lines, fromInput))
         return exitUsage;
-    return runLines(process, scriptName, lines, verbose);
+    return runLines(process, run, scriptName, lines, verbose);
 }

@@ -55,7 +55,7 @@ bool confirmedOnTerminal(const std::string& question)
 
 } // namespace
 
-int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports)
+int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports, RunDevice& device)
 {
     const std::string program = commandName(commandLine);
     const BackupTarget target = checkBackupTarget(options.setupFile, options.force);
@@ -70,7 +70,7 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
     OpenedMidi<MidiInput> input = ports.openInput(chosenMidiPort(options, program));
     if (!input.port)
         return reportMidiFailure(input.failure, program);
-    RunDevice* run = readyDevice(commandLine);
+    RunDevice* run = readyDevice(device, commandLine);
     if (!run)
         return exitNoPort;
 
@@ -96,12 +96,12 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
         return exitSetupFileRefused;
     case SetupBackup::Step::failed:
         std::cerr << program << ": " << backupFailureLine(backup.problem, options.setupFile) << std::endl;
-        return checkedExitStatus(commandLine, exitTransferFailed);
+        return checkedExitStatus(*run, commandLine, exitTransferFailed);
     case SetupBackup::Step::written:
         break;
     }
     std::cout << backedUpLine(backup.result.recording, input.port->name()) << " to " << options.setupFile << std::endl;
-    return checkedExitStatus(commandLine, exitDone);
+    return checkedExitStatus(*run, commandLine, exitDone);
 }
 
 int runSetupRestore(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports)

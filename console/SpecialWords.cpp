@@ -28,9 +28,9 @@ void reportOutOfRange(const LineAction& action)
 // Standard input at its end answers nothing: the calibration stops before
 // the ENTER that would store a position nobody set, and says where it left
 // the PMC10.
-int calibratePedal(const CommandLine& commandLine, std::int32_t pedal)
+int calibratePedal(const CommandLine& commandLine, RunDevice& device, std::int32_t pedal)
 {
-    RunDevice* run = readyDevice(commandLine);
+    RunDevice* run = readyDevice(device, commandLine);
     if (!run)
         return exitNoPort;
     ConsoleCalibration dialogue(std::cin, std::cout);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class RunDevice;
+
 // What keysend prints and asks around the special words (their rules in
 // SpecialWordRules.h), for lines that passed problemsWithLine.
 
@@ -16,4 +18,4 @@ void reportOutOfRange(const LineAction& action);
 
 // The whole calibration of the pedal, asking on the standard input and
 // output; the exit status as result.
-int calibratePedal(const CommandLine& commandLine, std::int32_t pedal);
+int calibratePedal(const CommandLine& commandLine, RunDevice& run, std::int32_t pedal);

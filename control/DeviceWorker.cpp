@@ -148,14 +148,29 @@ void DeviceWorker::run()
     }
 }
 
-// On the worker's thread, just before the stroke: each word is told at once,
-// since a state would show only the key.
-void DeviceWorker::wordSent(const std::string& word)
+void DeviceWorker::tellEach(const std::function<void(WorkerObserver&)>& tell)
 {
     std::lock_guard<std::recursive_mutex> telling(tellingMutex);
     const std::vector<WorkerObserver*> told = observers;
     for (WorkerObserver* observer : told)
-        observer->wordSent(word);
+        tell(*observer);
+}
+
+// On the worker's thread, just before the stroke: each word is told at once,
+// since a state would show only the key.
+void DeviceWorker::wordSent(const std::string& word)
+{
+    tellEach([&word](WorkerObserver& observer) { observer.wordSent(word); });
+}
+
+void DeviceWorker::wayBackTold(const std::string& wayBack)
+{
+    tellEach([&wayBack](WorkerObserver& observer) { observer.wayBackTold(wayBack); });
+}
+
+void DeviceWorker::warning(const std::string& text)
+{
+    tellEach([&text](WorkerObserver& observer) { observer.warning(text); });
 }
 
 // On the worker's thread, inside a stroke: only the state is copied out.

@@ -61,6 +61,10 @@ private:
     void wordSent(const std::string& word) override;
     void keyPressed(std::int32_t code) override;
     void keyReleased() override;
+    void wayBackTold(const std::string& wayBack) override;
+    void warning(const std::string& text) override;
+    // Calls tell on each observer, one call at a time.
+    void tellEach(const std::function<void(WorkerObserver&)>& tell);
 
     Pmc10& device;
     mutable std::mutex mutex;

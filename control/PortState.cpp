@@ -3,7 +3,6 @@
 #include "OptionActions.h"
 #include "Pmc10.h"
 
-#include <iostream>
 
 const char* PortState::markText() const
 {
@@ -32,12 +31,13 @@ PortState portStateOf(const Pmc10& device)
     return state;
 }
 
-void reportPortAtStart(const std::string& programName, const Pmc10& device)
+void reportPortAtStart(const std::string& programName, const Pmc10& device, std::ostream& output,
+                       std::ostream& errors)
 {
     if (device.isPortReady()) {
-        std::cout << "WinIo initialization ok." << std::endl;
+        output << "WinIo initialization ok." << std::endl;
         return;
     }
-    std::cout << portNotOpenedLine << std::endl;
-    std::cerr << programName << ": " << device.portFailureReason() << std::endl;
+    output << portNotOpenedLine << std::endl;
+    errors << programName << ": " << device.portFailureReason() << std::endl;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 // The device's port as every front end shows it: the mark of a port that
@@ -23,5 +24,6 @@ class Pmc10;
 PortState portStateOf(const Pmc10& device);
 
 // The status line a program that serves the port prints once it has tried to
-// open it, on standard output, with the reason on standard error when it failed.
-void reportPortAtStart(const std::string& programName, const Pmc10& device);
+// open it, on output, with the reason on errors when it failed.
+void reportPortAtStart(const std::string& programName, const Pmc10& device, std::ostream& output,
+                       std::ostream& errors);

@@ -1,7 +1,7 @@
 #include "PortSwitch.h"
 
 #include "Pmc10.h"
-#include "PortAccess.h"
+#include "PortKinds.h"
 #include "PortState.h"
 #include "TextHelpers.h"
 
@@ -35,20 +35,25 @@ std::string usePortLabel(const std::string& spec)
 PortSwitch switchPort(Pmc10& device, const std::string& spec)
 {
     const bool wasWorking = !portStateOf(device).isDown();
-    const std::string specInUse = chosenPort();
+    const std::string specInUse = device.portSpec();
     const std::string nameInUse = device.portName();
-    const std::string problem = choosePort(spec);
+    const std::string problem = checkPortSpec(spec);
     if (!problem.empty())
         return {PortSwitch::Step::refused, problem, {}, {}};
-    if (device.reopenPort())
+    if (device.openPort(spec))
         return {PortSwitch::Step::opened, {}, {}, {}};
     const std::string failure = device.portFailureReason();
     if (!wasWorking)
         return {PortSwitch::Step::notOpened, failure, {}, {}};
-    choosePort(specInUse);
-    if (device.reopenPort())
+    if (device.openPort(specInUse))
         return {PortSwitch::Step::notOpenedOldKept, failure, nameInUse, {}};
     return {PortSwitch::Step::notOpenedOldLost, failure, nameInUse, device.portFailureReason()};
+}
+
+PortUseAndSave switchAndSavePort(Pmc10& device, const std::string& spec,
+                                 const std::function<std::string(const PortSwitch&)>& told)
+{
+    return useAndSavePort(spec, [&] { return told(switchPort(device, spec)); });
 }
 
 std::string withOldPortFate(const std::string& problem, const PortSwitch& outcome, TextLayout layout)

@@ -2,6 +2,7 @@
 
 #include "PortSetting.h"
 
+#include <functional>
 #include <string>
 
 class Pmc10;
@@ -25,6 +26,12 @@ struct PortSwitch {
 // open, a port that worked is opened again and stays in use: a click after a
 // mistyped name must not find no port.
 PortSwitch switchPort(Pmc10& device, const std::string& spec);
+
+// Switches the device to the port spec names and, when it works, saves spec
+// in the user's settings file. told gives what the switch came to in the
+// front end's words, empty when the port opened.
+PortUseAndSave switchAndSavePort(Pmc10& device, const std::string& spec,
+                                 const std::function<std::string(const PortSwitch&)>& told);
 
 // The labels of the port actions in the device worker's queue.
 extern const char* const reopenPortLabel;

@@ -30,4 +30,7 @@ public:
     // on the worker's thread just before its stroke, in order: a state shows
     // only the key held, and MENU and NEXT press the same one.
     virtual void wordSent(const std::string& /*word*/) {}
+    // What the device has to say (see KeyObserver), on the worker's thread.
+    virtual void wayBackTold(const std::string& /*wayBack*/) {}
+    virtual void warning(const std::string& /*text*/) {}
 };

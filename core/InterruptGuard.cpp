@@ -1,6 +1,7 @@
 #include "InterruptGuard.h"
 
-#include "PortAccess.h"
+#include "DeferredSignal.h"
+#include "HeldPort.h"
 #include "TerminationSignals.h"
 
 #include <atomic>
@@ -72,7 +73,7 @@ void endIfCancelledBySignal()
         return;
     // As the signal ends every other run: the lines idle, then by the signal.
     onTerminationSignals(SIG_DFL);
-    ShutdownWinIo();
+    closeHeldPort();
     writeNote();
     raise(signalNumber);
 }

@@ -1,10 +1,11 @@
 #include "Pmc10.h"
 
-#include "PortAccess.h"
+#include "DataLines.h"
+#include "DeferredSignal.h"
+#include "Sleep.h"
 #include "TextHelpers.h"
 #include "Vocabulary.h"
 
-#include <iostream>
 #include <sstream>
 
 namespace {
@@ -15,47 +16,88 @@ constexpr std::int32_t enterCode = 0xF3;
 
 } // namespace
 
-Pmc10* Pmc10::instance()
-{
-    // Never destroyed: the device object lives until the process ends.
-    static Pmc10* const device = new Pmc10;
-    return device;
-}
-
-Pmc10::Pmc10()
-    : portReady(false)
+Pmc10::Pmc10(OpenedPort port, PortOpener opener)
+    : opener(std::move(opener))
+    , port(std::move(port))
     , keyDelay(defaultKeyDelay)
-    , port(std::make_unique<ParallelPort>())
 {
-    portReady = port->isReady();
 }
 
-Pmc10::~Pmc10() = default;
+Pmc10::~Pmc10()
+{
+    closePort();
+}
 
 bool Pmc10::isPortReady() const
 {
-    return portReady;
+    return port.opened;
 }
 
 std::string Pmc10::portFailureReason() const
 {
-    return port->failureReason();
+    if (portLost)
+        return lossReason;
+    if (!port.port)
+        return port.refusal;
+    return port.opened ? std::string() : port.port->failure();
 }
 
 std::string Pmc10::portName() const
 {
-    return port->name();
+    return port.opened && !portLost ? port.port->name() : std::string();
 }
 
 bool Pmc10::isPortLost() const
 {
-    return port->isLost();
+    return portLost;
 }
 
+const std::string& Pmc10::portSpec() const
+{
+    return port.spec;
+}
+
+void Pmc10::closePort()
+{
+    if (port.port)
+        closeHeld(*port.port);
+    port.opened = false;
+}
+
+void Pmc10::usePort(OpenedPort opened)
+{
+    port = std::move(opened);
+    portLost = false;
+    lossReason.clear();
+}
+
+// A port refused by name stays refused until another is chosen.
 bool Pmc10::reopenPort()
 {
-    portReady = port->reopen();
-    return portReady;
+    closePort();
+    if (port.port)
+        usePort(opener(port.spec));
+    return port.opened;
+}
+
+// The port in use is given up first: the new one may be the same device.
+bool Pmc10::openPort(const std::string& spec)
+{
+    closePort();
+    usePort(opener(spec));
+    return port.opened;
+}
+
+void Pmc10::writeLines(std::int32_t value)
+{
+    if (portLost || !port.opened)
+        return;
+    actOnDeferredSignal();
+    if (port.port->write(static_cast<std::uint8_t>(value)))
+        return;
+    portLost = true;
+    lossReason = port.port->lossReason();
+    port.port->write(idleByte);
 }
 
 void Pmc10::setKeyObserver(KeyObserver* observer)
@@ -75,7 +117,7 @@ void Pmc10::resume()
 
 bool Pmc10::isHalted() const
 {
-    return stopped || port->isLost();
+    return stopped || portLost;
 }
 
 void Pmc10::setKeyDelay(std::int32_t milliseconds)
@@ -85,21 +127,21 @@ void Pmc10::setKeyDelay(std::int32_t milliseconds)
 
 void Pmc10::releaseKeys()
 {
-    port->write(idleByte);
+    writeLines(idleByte);
 }
 
 // Once the port is lost, nothing is pressed and nothing waited for: the run
 // ends as soon as the caller sees it.
 void Pmc10::pressKey(std::int32_t code)
 {
-    if (port->isLost())
+    if (portLost)
         return;
     const bool holdsKey = keyObserver && code != idleByte;
     releaseKeys();
     if (holdsKey)
         keyObserver->keyPressed(code);
-    port->write(code);
-    if (!port->isLost())
+    writeLines(code);
+    if (!portLost)
         sleepMilliseconds(keyDelay);
     releaseKeys();
     if (holdsKey)
@@ -132,7 +174,7 @@ void Pmc10::sendCommand(std::string word, bool record)
 
     const std::string expansion = vocabulary::expansionOf(word);
     if (expansion.empty()) {
-        std::cerr << unknownWordWarning(word) << std::endl;
+        warn(unknownWordWarning(word));
         return;
     }
     std::istringstream words(expansion);
@@ -151,11 +193,24 @@ void Pmc10::recordWayBack(std::int32_t code)
     }
 }
 
-void Pmc10::printReturnPath() const
+std::string Pmc10::returnPathText() const
 {
+    std::string text;
     for (const std::string& word : returnPath)
-        std::cout << word << ' ';
-    std::cout << " ENTER" << std::flush;
+        text += word + ' ';
+    return text + " ENTER";
+}
+
+void Pmc10::tellWayBack() const
+{
+    if (keyObserver)
+        keyObserver->wayBackTold(returnPathText());
+}
+
+void Pmc10::warn(const std::string& text) const
+{
+    if (keyObserver)
+        keyObserver->warning(text);
 }
 
 void Pmc10::returnToPerformanceMode()

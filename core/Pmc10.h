@@ -1,17 +1,22 @@
 #pragma once
 
+#include "HeldPort.h"
 #include "KeyObserver.h"
-#include "ParallelPort.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 
+// How a device opens a port by its SPEC, again or in place of its own: the
+// front end's way, through the table of port kinds.
+using PortOpener = std::function<OpenedPort(const std::string& spec)>;
+
 // The PMC10 as seen through its remote socket: presses its keys, understands
-// the command words, and remembers the way back to performance mode. It opens
-// the port when it is made and gives it back when it goes.
+// the command words, and remembers the way back to performance mode. It holds
+// the port it was made with and gives it back, the lines idle, when it goes.
 class Pmc10 {
 public:
     static constexpr std::int32_t defaultKeyDelay = 15;      // milliseconds
@@ -24,12 +29,9 @@ public:
     static constexpr const char* calibrationPositions[] = {"down", "up"};
     static constexpr int calibrationPositionCount = 2;
 
-    // Opens the port chosen in the port-access layer.
-    Pmc10();
-
-    // The program's device, made at first use and kept until the process ends,
-    // for the code that reaches the device from anywhere.
-    static Pmc10* instance();
+    // port as the front end opened it (it may have failed to open); opener
+    // opens it again or another one.
+    Pmc10(OpenedPort port, PortOpener opener);
 
     bool isPortReady() const;
     // Why port access failed or the port was lost, for the user; empty when
@@ -42,6 +44,11 @@ public:
     std::string portName() const;
     // Gives the port up and opens it again; the result is isPortReady().
     bool reopenPort();
+    // Gives the port up and opens the one spec names in its place; the
+    // result is isPortReady().
+    bool openPort(const std::string& spec);
+    // The SPEC the port was opened for; empty for the automatic choice.
+    const std::string& portSpec() const;
 
     // One observer at a time; nullptr for none. Not owned.
     void setKeyObserver(KeyObserver* observer);
@@ -49,9 +56,9 @@ public:
     // afterwards until resume().
     void stop();
     void resume();
-    // What sendCommand writes for a word it does not know, given upper-cased.
+    // What sendCommand warns of for a word it does not know, given upper-cased.
     static std::string unknownWordWarning(const std::string& word);
-    // What the procedures write for a channel or pedal out of range.
+    // What the procedures warn of for a channel or pedal out of range.
     static std::string invalidChannelMessage(std::int32_t channel);
     static std::string invalidPedalMessage(std::int32_t pedal);
 
@@ -61,7 +68,10 @@ public:
     void sendKey(std::int32_t code);
 
     void sendCommand(std::string word, bool record);
-    void printReturnPath() const;
+    // The way back recorded so far, then ENTER: "PREV ENTER PREV  ENTER".
+    std::string returnPathText() const;
+    // Tells the observer the way back (wayBackTold) before it is walked.
+    void tellWayBack() const;
     void returnToPerformanceMode();
 
     void setPmc10Channel(std::int32_t channel);
@@ -76,15 +86,25 @@ public:
     Pmc10& operator=(const Pmc10&) = delete;
 
 private:
-    static bool isValidPedal(std::int32_t pedal);
+    bool isValidPedal(std::int32_t pedal) const;
+
+    void usePort(OpenedPort opened);
+    void closePort();
+    // Writes the value's low byte. On a port that was open, the first write
+    // that fails loses the port: one more write tries to leave the lines
+    // idle, and nothing is written after that.
+    void writeLines(std::int32_t value);
 
     void recordWayBack(std::int32_t code);
+    void warn(const std::string& text) const;
     // A lost port or a stop: nothing more is pressed.
     bool isHalted() const;
 
-    bool portReady;
+    const PortOpener opener;
+    OpenedPort port;
+    bool portLost = false;
+    std::string lossReason;
     std::int32_t keyDelay;
-    std::unique_ptr<ParallelPort> port;
     std::list<std::string> returnPath;
     KeyObserver* keyObserver = nullptr;
     std::atomic<bool> stopped{false}; // asked from another thread

@@ -2,12 +2,10 @@
 
 #include "TextHelpers.h"
 
-#include <iostream>
-
 void Pmc10::setPmc10Channel(std::int32_t channel)
 {
     if (channel < lowestChannel || channel > highestChannel) {
-        std::cerr << invalidChannelMessage(channel) << std::endl;
+        warn(invalidChannelMessage(channel));
         return;
     }
     sendCommand("PMC10CHANNEL", true);
@@ -16,15 +14,15 @@ void Pmc10::setPmc10Channel(std::int32_t channel)
     sendCommand(std::string(1, static_cast<char>('0' + channel % 10)), true);
     if (isHalted())
         return;
-    printReturnPath();
+    tellWayBack();
     returnToPerformanceMode();
 }
 
-bool Pmc10::isValidPedal(std::int32_t pedal)
+bool Pmc10::isValidPedal(std::int32_t pedal) const
 {
     if (pedal >= lowestPedal && pedal <= highestPedal)
         return true;
-    std::cerr << invalidPedalMessage(pedal) << std::endl;
+    warn(invalidPedalMessage(pedal));
     return false;
 }
 

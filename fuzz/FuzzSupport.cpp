@@ -1,11 +1,9 @@
 #include "FuzzSupport.h"
 
-#include "Pmc10.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -52,14 +50,6 @@ void rewindStandardInput()
     std::cin.clear();
 }
 
-std::string printedReturnPath()
-{
-    std::ostringstream printed;
-    std::streambuf* const saved = std::cout.rdbuf(printed.rdbuf());
-    Pmc10::instance()->printReturnPath();
-    std::cout.rdbuf(saved);
-    return printed.str();
-}
 
 void require(bool ok, const std::string& what, const std::string& input)
 {

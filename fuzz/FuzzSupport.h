@@ -20,8 +20,6 @@ void isolateSettings();
 // Standard input at its end again, for the next input's reads.
 void rewindStandardInput();
 
-// What printReturnPath writes, captured.
-std::string printedReturnPath();
 
 // Stops the fuzzer with a finding when ok is false; libFuzzer keeps the input.
 void require(bool ok, const std::string& what, const std::string& input);

@@ -3,7 +3,7 @@
 // words, the port sees only whole strokes and is left idle, and the walk back
 // presses only PREV and ENTER and leaves nothing recorded.
 
-#include "FakePortAccess.h"
+#include "FakePort.h"
 #include "FuzzSupport.h"
 #include "Pmc10.h"
 #include "PortChecks.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    Pmc10* device = Pmc10::instance();
+    const std::unique_ptr<Pmc10> device = fakeport::device();
     for (bool record : {false, true}) {
         for (const std::string& word : linesOf(data, size)) {
             fakeport::clearEvents();
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device->returnToPerformanceMode();
     const std::string fault = walkBackFault(fakeport::events());
     require(fault.empty(), fault, input);
-    require(printedReturnPath() == " ENTER", "the way back is not empty after walking it", input);
+    require(device->returnPathText() == " ENTER", "the way back is not empty after walking it", input);
     fakeport::clearEvents();
     return 0;
 }

@@ -6,7 +6,7 @@
 // fuzzer's own.
 
 #include "ExitCode.h"
-#include "FakePortAccess.h"
+#include "FakePort.h"
 #include "FuzzSupport.h"
 #include "KeysendMain.h"
 #include "PortChecks.h"

@@ -1,6 +1,6 @@
 #include "PortChecks.h"
 
-#include "FakePortAccess.h"
+#include "FakePort.h"
 #include "Pmc10.h"
 
 #include <sstream>

@@ -41,8 +41,9 @@ int runKeypanel(int argc, char* argv[])
     ProgramOptions options = parseOptions(arguments, std::getenv(portVariable), OptionSet::keypanel);
     refuseWords(options, programName);
     // A bad port in a settings file shows in the window, where another can be chosen.
+    PortRequest port;
     if (const std::optional<int> status =
-            runOptions(options, programName, printHelp, SettingsPortProblem::leavesNoPort))
+            runOptions(options, programName, printHelp, port, SettingsPortProblem::leavesNoPort))
         return *status;
     // Said before the port is opened, which the window's first widgets do.
     if (!hasGraphicalSession()) {
@@ -50,6 +51,6 @@ int runKeypanel(int argc, char* argv[])
                                     "keysend works without one" << std::endl;
         return exitNoDisplay;
     }
-    PanelApp app([options, programName] { return chosenMidiPort(options, programName); });
+    PanelApp app([options, programName] { return chosenMidiPort(options, programName); }, port);
     return app.run();
 }

@@ -1,10 +1,12 @@
 #include "PanelApp.h"
 
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "FrontPanel.h"
 #include "InterruptGuard.h"
 #include "Pmc10.h"
 #include "PortDialog.h"
+#include "PortOpening.h"
 #include "PortState.h"
 #include "PortStatus.h"
 #include "SetupTransfers.h"
@@ -48,16 +50,18 @@ void interrupt_cb(void*)
 
 } // namespace
 
-PanelApp::PanelApp(SetupTransfers::ChosenMidiPort midiPort)
+PanelApp::PanelApp(SetupTransfers::ChosenMidiPort midiPort, PortRequest port)
     : midiPort(std::move(midiPort))
+    , port(std::move(port))
 {
     fl_register_images();
 }
 
 int PanelApp::run()
 {
-    Pmc10& device = *Pmc10::instance();
-    reportPortAtStart(programName, device);
+    const PortOpener opener = portOpener(port.simulated);
+    Pmc10 device(openRequested(port, opener), opener);
+    reportPortAtStart(programName, device, std::cout, std::cerr);
 
     Fl_Window window(1, 1, "Fennowick");
     FrontPanel panel;
@@ -74,7 +78,8 @@ int PanelApp::run()
     // The worker goes first, then what its walks use.
     PortStatus status(programName, std::cerr, dialog);
     DeviceWorker worker(device);
-    Walks walks(worker, status);
+    const DeviceTelling telling(worker, &std::cout, std::cerr);
+    Walks walks(worker, status, port.simulated);
     WindowStateFeed feed(worker, [&panel, &walks](const WorkerState& state) {
         panel.showState(state);
         walks.stateShown(state);

@@ -1,7 +1,7 @@
 #include "PortChooser.h"
 
 #include "OptionActions.h"
-#include "PortAccess.h"
+#include "PortKinds.h"
 #include "PortSwitch.h"
 #include "SettingsFile.h"
 #include "Walks.h"
@@ -48,7 +48,7 @@ PortChooser::PortChooser()
     okButton = new Fl_Return_Button(dialogWidth - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight, "OK");
     end();
     title->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-    forms->value(portForms().c_str());
+    forms->value(specForms().c_str());
     forms->box(FL_FLAT_BOX);
     forms->color(FL_BACKGROUND_COLOR);
     forms->textsize(formsTextSize);
@@ -71,7 +71,7 @@ void PortChooser::open(const Fl_Window& mainWindow)
 void PortChooser::listPortsFound()
 {
     std::string whereToLook;
-    found = listPorts(whereToLook);
+    found = listPorts(walks().portsSimulated(), whereToLook);
     cancelButton->label("Cancel");
     ports->clear();
     for (const FoundPort& port : found)
@@ -106,7 +106,7 @@ void PortChooser::showOutcome(const PortUseAndSave& outcome)
     }
     // Stays open, so that the user reads where the port went.
     showMessage("In use now, and saved in " + outcome.path
-                + (portIsSimulated() ? std::string(": ") + simulatedSaveNote : std::string()) + ".");
+                + (walks().portsSimulated() ? std::string(": ") + simulatedSaveNote : std::string()) + ".");
     cancelButton->label("Close");
 }
 

@@ -60,9 +60,8 @@ void PortStatus::reopen(Pmc10& device)
     view.showProblem(notOpenedText(reason));
 }
 
-std::string PortStatus::switchTo(Pmc10& device, const std::string& spec)
+std::string PortStatus::switched(const PortSwitch& outcome)
 {
-    const PortSwitch outcome = switchPort(device, spec);
     if (outcome.step == PortSwitch::Step::refused)
         return outcome.problem;
     lossReported = false;

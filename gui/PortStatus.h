@@ -4,6 +4,7 @@
 #include <string>
 
 class Pmc10;
+struct PortSwitch;
 struct PortState;
 
 // Where the reason is shown when the port cannot be used: the port dialog in
@@ -33,11 +34,10 @@ public:
     void reportIfLost(const Pmc10& device);
     // The user asked to reopen the port: a failure is reported as at start.
     void reopen(Pmc10& device);
-    // The user chose another port: it is opened in place of the one in use.
-    // Returns what is wrong with spec or why it did not open (also on
-    // standard error), empty when it works. When it does not open, a port
-    // that worked is opened again and stays in use.
-    std::string switchTo(Pmc10& device, const std::string& spec);
+    // The user chose another port, and the device switched to it (see
+    // switchPort). Returns what was wrong with it or why it did not open
+    // (also on standard error), empty when it works.
+    std::string switched(const PortSwitch& outcome);
 
 private:
     std::string notOpenedText(const std::string& reason) const;

@@ -27,9 +27,10 @@ void hideEveryWindow()
 
 } // namespace
 
-Walks::Walks(DeviceWorker& worker, PortStatus& status)
+Walks::Walks(DeviceWorker& worker, PortStatus& status, bool simulated)
     : worker(worker)
     , status(status)
+    , simulated(simulated)
 {
     programWalks = this;
 }
@@ -66,7 +67,8 @@ void Walks::useAndSavePort(const std::string& spec, UseAndSaveDone done)
     if (closing)
         return;
     worker.post(usePortLabel(spec), [&status = status, spec, done = std::move(done)](Pmc10& device) {
-        const PortUseAndSave outcome = ::useAndSavePort(spec, [&] { return status.switchTo(device, spec); });
+        const PortUseAndSave outcome =
+            switchAndSavePort(device, spec, [&](const PortSwitch& switched) { return status.switched(switched); });
         onWindowThread([done, outcome] { done(outcome); });
     });
 }

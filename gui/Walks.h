@@ -21,8 +21,9 @@ public:
     using UseAndSaveDone = std::function<void(const PortUseAndSave& outcome)>;
 
     // The program's walks (walks()) while it lives. The worker and the
-    // status must outlive it.
-    Walks(DeviceWorker& worker, PortStatus& status);
+    // status must outlive it. A simulated program's walks go to the
+    // simulated port in place of every port.
+    Walks(DeviceWorker& worker, PortStatus& status, bool simulated);
     ~Walks();
     Walks(const Walks&) = delete;
     Walks& operator=(const Walks&) = delete;
@@ -42,12 +43,14 @@ public:
     // posted; every window is hidden once the worker's state shows it idle,
     // so that the event loop ends with status 0.
     bool endAndClose();
+    bool portsSimulated() const { return simulated; }
     // The worker's state as the window's thread sees it now.
     void stateShown(const WorkerState& state);
 
 private:
     DeviceWorker& worker;
     PortStatus& status;
+    const bool simulated;
     bool closing = false;
 };
 

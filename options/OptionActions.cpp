@@ -1,9 +1,10 @@
 #include "OptionActions.h"
 
 #include "ExitCode.h"
-#include "Port.h"
-#include "PortAccess.h"
+#include "DataLines.h"
+#include "HeldPort.h"
 #include "PortChoice.h"
+#include "PortKinds.h"
 #include "PortSetting.h"
 #include "Version.h"
 
@@ -24,9 +25,9 @@ std::string usedMark(const PortChoice& choice)
 }
 
 // The line for a port that the listing did not find under the name chosen.
-std::string unlistedChoice(const PortChoice& choice)
+std::string unlistedChoice(const PortChoice& choice, bool simulated)
 {
-    if (portIsSimulated())
+    if (simulated)
         return "(simulated)  the simulated port" + (choice.spec.empty() ? std::string() : ", in place of " + choice.spec)
             + usedMark(choice);
     if (choice.spec.empty())
@@ -41,14 +42,15 @@ std::string unlistedChoice(const PortChoice& choice)
 // listing marks the port used.
 int printPorts(const PortChoice& choice, const std::string& programName)
 {
-    const std::string problem = choosePort(choice.spec);
+    const bool simulated = isSimulatedProgram(programName);
+    const std::string problem = checkPortSpec(choice.spec);
     if (!problem.empty() && !choice.fromSettingsFile) {
         reportUsageError(programName, choice.source + ": " + problem);
         return exitUsage;
     }
     std::string whereToLook;
     bool marked = false;
-    for (const FoundPort& port : listPorts(whereToLook)) {
+    for (const FoundPort& port : listPorts(simulated, whereToLook)) {
         const bool used = problem.empty() && !choice.spec.empty() && port.spec == choice.spec;
         std::cout << listingLine(port) << (used ? usedMark(choice) : std::string()) << std::endl;
         marked = marked || used;
@@ -56,7 +58,7 @@ int printPorts(const PortChoice& choice, const std::string& programName)
     if (!problem.empty())
         std::cout << choice.spec << "  " << problem << usedMark(choice) << std::endl;
     else if (!marked)
-        std::cout << unlistedChoice(choice) << std::endl;
+        std::cout << unlistedChoice(choice, simulated) << std::endl;
     if (!whereToLook.empty())
         std::cerr << whereToLook << std::endl;
     return exitDone;
@@ -67,15 +69,18 @@ int printPorts(const PortChoice& choice, const std::string& programName)
 // that could not be saved is refused before the port is opened.
 int savePort(const std::string& spec, const std::string& programName)
 {
-    const std::string problem = choosePort(spec);
+    const bool simulated = isSimulatedProgram(programName);
+    const std::string problem = checkPortSpec(spec);
     if (!problem.empty()) {
         reportUsageError(programName, "--save-port: " + problem);
         return exitUsage;
     }
-    const PortUseAndSave outcome = useAndSavePort(spec, [] {
-        const bool works = InitializeWinIo() && SetPortVal(dataRegisterAddress, idleByte, 1);
-        const std::string failure = works ? std::string() : portAccessFailure();
-        ShutdownWinIo();
+    const PortUseAndSave outcome = useAndSavePort(spec, [&spec, simulated] {
+        const OpenedPort opened = openHeld(createPort(spec, simulated), spec);
+        std::string failure = opened.opened ? std::string() : opened.port->failure();
+        if (opened.opened && !opened.port->write(idleByte))
+            failure = opened.port->lossReason();
+        closeHeld(*opened.port);
         return failure;
     });
     switch (outcome.step) {
@@ -93,7 +98,7 @@ int savePort(const std::string& spec, const std::string& programName)
         break;
     }
     std::cout << "saved port " << spec << " in " << outcome.path << std::endl;
-    if (portIsSimulated())
+    if (simulated)
         std::cout << simulatedSaveNote << "; " << programName << " itself uses the simulated port in its place"
                   << std::endl;
     return exitDone;
@@ -105,7 +110,7 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
 {
     std::cout << (takesWords ? "  Options, anywhere among the words:\n" : "  Options:\n")
               << "    --port=SPEC, --port SPEC  the port to use, one of:\n"
-                 "                              " << portForms() << "\n"
+                 "                              " << specForms() << "\n"
                  "                              Without it: $" << portVariable << ", else the port in\n"
                  "                              $XDG_CONFIG_HOME/keysend/keysend.conf (default\n"
                  "                              ~/.config/keysend/keysend.conf), else in\n"
@@ -141,7 +146,7 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
               << (takesWords ? "    --                        end of the options: every argument after it\n"
                                "                              is a word\n"
                              : "    --                        end of the options\n");
-    if (portIsSimulated())
+    if (isSimulatedProgram(programName))
         std::cout << "  " << programName << " always uses the simulated port: it accepts --port,\n"
                      "  " << portVariable << " and the settings files, and saves a port, but does\n"
                      "  not use them.\n"
@@ -155,8 +160,15 @@ std::string programBaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool isSimulatedProgram(const std::string& programName)
+{
+    const std::string ending = "-sim";
+    const std::string name = programBaseName(programName);
+    return name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,
-                              void (*printHelp)(const std::string& programName),
+                              void (*printHelp)(const std::string& programName), PortRequest& port,
                               SettingsPortProblem settingsPortProblem)
 {
     switch (options.action) {
@@ -181,11 +193,12 @@ std::optional<int> runOptions(const ProgramOptions& options, const std::string& 
         break;
     }
     const PortChoice choice = findPortChoice(options, programName);
-    const std::string problem = choosePort(choice.spec);
+    const std::string problem = checkPortSpec(choice.spec);
+    port = {choice.spec, {}, isSimulatedProgram(programName)};
     if (problem.empty())
         return std::nullopt;
     if (choice.fromSettingsFile && settingsPortProblem == SettingsPortProblem::leavesNoPort) {
-        refusePort(choice.source + ": " + problem);
+        port.refusal = choice.source + ": " + problem;
         return std::nullopt;
     }
     if (choice.fromSettingsFile && settingsPortProblem == SettingsPortProblem::isMentioned) {

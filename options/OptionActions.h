@@ -10,12 +10,26 @@
 // for a run that opens no port, a mention on standard error.
 enum class SettingsPortProblem { isUsageError, leavesNoPort, isMentioned };
 
+// The port a run opens: the SPEC chosen, empty for the automatic choice, or
+// why none may open (a malformed port in a settings file, for a program that
+// shows its port's state); and whether the program is a simulated one.
+struct PortRequest {
+    std::string spec;
+    std::string refusal;
+    bool simulated = false;
+};
+
 // The line that starts every report of a port that did not open.
 constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.";
 
 // The program's name as its messages start with it: the path it was run by,
 // without the folders.
 std::string programBaseName(const std::string& path);
+
+// Whether the program, by the name it was started under, is the simulated one
+// of its front end ("keysend-sim"): it opens the simulated port in place of
+// every port chosen.
+bool isSimulatedProgram(const std::string& programName);
 
 // What the simulated programs say of a port they saved: opening the simulated
 // port proved nothing about it.
@@ -24,9 +38,10 @@ constexpr const char* simulatedSaveNote = "saved without a check (the simulated 
 // Carries out what the options ask for before a program's own work: --help,
 // --version, --list-ports, --save-port, usage errors, and choosing the port.
 // Returns the exit status when the program is done, or nothing when it goes on
-// with the words. printHelp prints the program's whole --help text.
+// with the words, the port it opens in port. printHelp prints the program's
+// whole --help text.
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,
-                              void (*printHelp)(const std::string& programName),
+                              void (*printHelp)(const std::string& programName), PortRequest& port,
                               SettingsPortProblem settingsPortProblem = SettingsPortProblem::isUsageError);
 
 // The options part of --help; takesWords for a program whose options come

@@ -1,5 +1,4 @@
 #include "DeferredSignal.h"
-#include "PortAccess.h"
 
 #include <atomic>
 #include <csignal>

@@ -16,3 +16,7 @@ void setPortGiveBack(void (*giveBack)());
 
 // Gives the port back and ends the process as the deferred signal would have.
 [[noreturn]] void endByDeferredSignal();
+
+// Gives the port back and ends the process when a signal was deferred; for
+// loops that wait for events without writing or sleeping through the port.
+void actOnDeferredSignal();

@@ -1,50 +1,27 @@
 #include "PortKinds.h"
 
-#include "DirectIoPort.h"
 #include "FtdiLibrary.h"
 #include "FtdiPort.h"
 #include "FtdiSpec.h"
-#include "GpioListing.h"
-#include "GpioPort.h"
-#include "HardwarePort.h"
-#include "PortAccess.h"
-#include "PpdevPort.h"
-#include "ProgramName.h"
-#include "SystemCalls.h"
-
-#include <cerrno>
+#include "SimulatedPort.h"
 
 namespace {
-
-template <typename Kind>
-std::unique_ptr<Port> create()
-{
-    return std::make_unique<Kind>(systemCalls());
-}
-
-// The lines show the program's name as their holder.
-std::unique_ptr<Port> createGpioPort()
-{
-    return std::make_unique<GpioPort>(systemCalls(), programShortName());
-}
 
 std::unique_ptr<Port> createFtdiPort()
 {
     return std::make_unique<FtdiPort>(ftdiLibrary());
 }
 
+std::unique_ptr<Port> createSimulatedPort()
+{
+    return std::make_unique<SimulatedPort>();
+}
+
 } // namespace
 
-const std::vector<PortKind>& portKinds()
-{
-    static const std::vector<PortKind> kinds = {
-        {PpdevPort::prefix, PpdevPort::form, create<PpdevPort>},
-        {DirectIoPort::prefix, DirectIoPort::form, create<DirectIoPort>},
-        {ftdispec::prefix, ftdispec::form, createFtdiPort},
-        {GpioPort::prefix, GpioPort::form, createGpioPort},
-    };
-    return kinds;
-}
+const PortKind ftdiKind = {ftdispec::prefix, ftdispec::form, createFtdiPort};
+// Shown by the listing, not among the forms of the usage texts.
+const PortKind simulatedKind = {SimulatedPort::spec, "", createSimulatedPort};
 
 const PortKind* kindOf(const std::string& spec)
 {
@@ -58,8 +35,10 @@ const PortKind* kindOf(const std::string& spec)
 std::string specForms()
 {
     std::string forms;
-    for (const PortKind& kind : portKinds())
-        forms += (forms.empty() ? "" : ", ") + std::string(kind.form);
+    for (const PortKind& kind : portKinds()) {
+        if (*kind.form)
+            forms += (forms.empty() ? "" : ", ") + std::string(kind.form);
+    }
     return forms;
 }
 
@@ -73,7 +52,33 @@ std::string checkPortSpec(const std::string& spec)
     return kind->create()->checkSpec(spec);
 }
 
-std::unique_ptr<Port> createAutomaticPort()
+std::unique_ptr<Port> createPort(const std::string& spec, bool simulated)
 {
-    return std::make_unique<HardwarePort>(systemCalls(), dataRegisterAddress, gpioChipsInstead);
+    if (simulated)
+        return createSimulatedPort();
+    return spec.empty() ? createAutomaticPort() : kindOf(spec)->create();
+}
+
+std::vector<FoundPort> listPorts(bool simulated, std::string& whereToLook)
+{
+    if (simulated) {
+        whereToLook = SimulatedPort::onlySimulatedHint;
+        return {};
+    }
+    std::vector<FoundPort> found;
+    std::string hints;
+    bool machineHasPorts = false;
+    for (const PortKind& kind : portKinds()) {
+        const std::unique_ptr<Port> lister = kind.create();
+        const std::vector<FoundPort> ofKind = lister->list();
+        found.insert(found.end(), ofKind.begin(), ofKind.end());
+        // A kind with nowhere to look, the simulated one, is always there.
+        const std::string hint = lister->whereToLook();
+        machineHasPorts = machineHasPorts || (!ofKind.empty() && !hint.empty());
+        if (ofKind.empty() && !hint.empty())
+            hints += (hints.empty() ? "" : "\n") + hint;
+    }
+    // Where to look only matters when nothing at all was found.
+    whereToLook = machineHasPorts ? std::string() : hints;
+    return found;
 }

@@ -1,4 +1,4 @@
-#include "PortAccess.h"
+#include "Sleep.h"
 
 #include "DeferredSignal.h"
 #include "PreciseSleep.h"

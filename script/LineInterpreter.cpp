@@ -32,7 +32,7 @@ void walkLine(Pmc10& device, const LineAction& action)
     if (device.isPortLost())
         return;
     if (action.showReturnPath)
-        device.printReturnPath();
+        device.tellWayBack();
     if (action.record)
         device.returnToPerformanceMode();
 }

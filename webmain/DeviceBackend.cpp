@@ -1,6 +1,6 @@
 #include "DeviceBackend.h"
 
-#include "PortAccess.h"
+#include "PortKinds.h"
 #include "PortSwitch.h"
 #include "PortSetting.h"
 #include "Pmc10.h"
@@ -85,9 +85,10 @@ PanelState panelStateOf(const WorkerState& state)
     return panel;
 }
 
-DeviceBackend::DeviceBackend(DeviceWorker& worker, SetupTransferRunner& transfers)
+DeviceBackend::DeviceBackend(DeviceWorker& worker, SetupTransferRunner& transfers, bool simulated)
     : worker(worker)
     , transfers(transfers)
+    , simulated(simulated)
 {
     told = panelStateOf(worker.state());
     told.midi.transfer = transfers.status();
@@ -146,10 +147,10 @@ void DeviceBackend::runChore(std::function<void()> work)
 
 void DeviceBackend::listPorts(PortsDone done)
 {
-    runChore([done = std::move(done)] {
+    runChore([simulated = simulated, done = std::move(done)] {
         std::string whereToLook;
         std::vector<PortEntry> entries;
-        for (const FoundPort& port : ::listPorts(whereToLook))
+        for (const FoundPort& port : ::listPorts(simulated, whereToLook))
             entries.push_back({port.spec, port.details});
         done(std::move(entries), std::move(whereToLook));
     });
@@ -159,8 +160,7 @@ void DeviceBackend::useAndSavePort(const std::string& spec, SwitchDone done)
 {
     auto reply = std::make_shared<SwitchReply>(std::move(done));
     worker.post(usePortLabel(spec), [spec, reply](Pmc10& device) {
-        const PortUseAndSave outcome = ::useAndSavePort(spec, [&] {
-            const PortSwitch switched = switchPort(device, spec);
+        const PortUseAndSave outcome = switchAndSavePort(device, spec, [](const PortSwitch& switched) {
             return withOldPortFate(switched.problem, switched, TextLayout::oneLine);
         });
         (*reply)(useAndSaveText(outcome, TextLayout::oneLine));

@@ -17,8 +17,9 @@
 // thread, and after each of them.
 class DeviceBackend : public PanelBackend, private WorkerObserver {
 public:
-    // The worker and the runner must outlive the backend.
-    DeviceBackend(DeviceWorker& worker, SetupTransferRunner& transfers);
+    // The worker and the runner must outlive the backend. A simulated
+    // program's listing finds only the simulated port.
+    DeviceBackend(DeviceWorker& worker, SetupTransferRunner& transfers, bool simulated);
     // Stops hearing from the worker and the runner, once a call under way
     // has returned, and waits for the port listings under way.
     ~DeviceBackend() override;
@@ -57,6 +58,7 @@ private:
 
     DeviceWorker& worker;
     SetupTransferRunner& transfers;
+    const bool simulated;
     mutable std::mutex toldMutex; // held while the listener runs
     StateListener listener;
     PanelState told; // each part as its source told it last

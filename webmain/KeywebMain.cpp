@@ -3,6 +3,7 @@
 #include "AccessToken.h"
 #include "Clock.h"
 #include "DeviceBackend.h"
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "ExitCode.h"
 #include "InterruptGuard.h"
@@ -10,7 +11,8 @@
 #include "MidiPortName.h"
 #include "MidiPorts.h"
 #include "OptionActions.h"
-#include "PortAccess.h"
+#include "PortOpening.h"
+#include "Sleep.h"
 #include "Pmc10.h"
 #include "PortState.h"
 #include "SetupTransferRunner.h"
@@ -43,7 +45,7 @@ void printHelp(const std::string& programName)
                  "                              midi = PORT in the settings files, else the\n"
                  "                              only MIDI port there is\n";
     printOptionsHelp(programName, false);
-    if (portIsSimulated())
+    if (isSimulatedProgram(programName))
         std::cout << "  Its backup and restore of the setup use the real MIDI port.\n";
     std::cout << "  Exit status: 2 usage error, 1 when the page cannot be served; a signal\n"
                  "  ends it with the lines idle." << std::endl;
@@ -78,8 +80,9 @@ int runKeyweb(int argc, char* argv[])
         }
     }
     // A bad port in a settings file shows on the page, where another can be chosen.
+    PortRequest port;
     if (const std::optional<int> status =
-            runOptions(options, programName, printHelp, SettingsPortProblem::leavesNoPort))
+            runOptions(options, programName, printHelp, port, SettingsPortProblem::leavesNoPort))
         return *status;
 
     if (!isLoopbackOnly(settings.listen)) {
@@ -90,12 +93,15 @@ int runKeyweb(int argc, char* argv[])
             return exitNoPort;
         }
     }
-    Pmc10 device;
+    const PortOpener opener = portOpener(port.simulated);
+    Pmc10 device(openRequested(port, opener), opener);
     DeviceWorker worker(device);
+    // The page shows no way back.
+    const DeviceTelling telling(worker, nullptr, std::cerr);
     const std::unique_ptr<MidiPorts> midiPorts = systemMidiPorts();
     SteadyClock clock;
     SetupTransferRunner transfers(worker, *midiPorts, clock, chosenMidiPort(options, programName));
-    DeviceBackend backend(worker, transfers);
+    DeviceBackend backend(worker, transfers, port.simulated);
     WebServer server(backend, settings);
     const std::string problem = server.listen();
     if (!problem.empty()) {
@@ -103,6 +109,6 @@ int runKeyweb(int argc, char* argv[])
         return exitNoPort;
     }
     std::cout << server.pageAddress() << std::endl;
-    reportPortAtStart(programName, device);
+    reportPortAtStart(programName, device, std::cout, std::cerr);
     serveUntilSignalled(server);
 }

@@ -3,7 +3,7 @@
 #include "SystemCalls.h"
 
 // The real calls. The ones on the writing path (ioctl, outb) are
-// async-signal-safe, as SetPortVal needs.
+// async-signal-safe, as a write from a signal handler needs.
 class LinuxSystemCalls final : public SystemCalls {
 public:
     int openFile(const char* path, int flags) override;

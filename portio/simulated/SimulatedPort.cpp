@@ -1,6 +1,6 @@
 #include "SimulatedPort.h"
 
-#include "PortAccess.h"
+#include "DataLines.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -52,16 +52,17 @@ SimulatedPort::~SimulatedPort()
     close();
 }
 
-// Never asked: the simulated port is no kind a SPEC names.
-std::string SimulatedPort::checkSpec(const std::string&) const
+std::string SimulatedPort::checkSpec(const std::string& named) const
 {
-    return {};
+    if (named == spec)
+        return {};
+    return "unknown port \"" + named + "\"; the simulated port is " + spec;
 }
 
-bool SimulatedPort::open(const std::string& spec)
+bool SimulatedPort::open(const std::string& named)
 {
     close();
-    inPlaceOf = spec;
+    inPlaceOf = named == spec ? std::string() : named;
     openFailure.clear();
     lost = false;
     writesLeft = writesBeforeLoss();
@@ -71,8 +72,8 @@ bool SimulatedPort::open(const std::string& spec)
         return false;
     }
     const char* missing = std::getenv("PMC10_SIM_MISSING");
-    if (missing && !spec.empty() && spec == missing) {
-        openFailure = "the simulated port was told that " + spec + " is missing (PMC10_SIM_MISSING)";
+    if (missing && !named.empty() && named == missing) {
+        openFailure = "the simulated port was told that " + named + " is missing (PMC10_SIM_MISSING)";
         return false;
     }
     const char* tracePath = std::getenv("PMC10_SIM_TRACE");
@@ -149,7 +150,8 @@ std::string SimulatedPort::lossReason() const
     return "lost the port sim: " + failure();
 }
 
+// Always there: the listing has nowhere to send the user.
 std::string SimulatedPort::whereToLook() const
 {
-    return "only the simulated port is used here; the programs without -sim list the ports of this machine";
+    return {};
 }

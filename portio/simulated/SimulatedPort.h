@@ -12,9 +12,17 @@
 // opening fail, as a missing port would; PMC10_SIM_LOSE_AFTER=N makes every
 // write after the Nth fail, as a port unplugged in the middle of a run would;
 // PMC10_SIM_MISSING=SPEC makes the port SPEC fail to open, as one this machine
-// does not have. The port the user chose is named, not used.
+// does not have. Opened for another SPEC, as the simulated programs open it in
+// place of the port chosen, it names that port and leaves it alone.
 class SimulatedPort : public Port {
 public:
+    // Its SPEC and its line in the listing.
+    static constexpr const char* spec = "sim";
+    static constexpr const char* details = "the simulated port (no hardware: a trace of every write)";
+    // Where a simulated program's listing sends the user.
+    static constexpr const char* onlySimulatedHint =
+        "only the simulated port is used here; the programs without -sim list the ports of this machine";
+
     SimulatedPort() = default;
     ~SimulatedPort() override;
 
@@ -28,7 +36,7 @@ public:
     std::string failure() const override;
     std::string lossReason() const override;
     bool writeIsSignalSafe() const override { return true; }
-    std::vector<FoundPort> list() override { return {}; }
+    std::vector<FoundPort> list() override { return {{spec, details}}; }
     std::string whereToLook() const override;
 
 private:

@@ -1,5 +1,4 @@
 #include "KeysendMain.h"
-#include "PortAccess.h"
 #include "ProgramRun.h"
 #include "RecordingSystemCalls.h"
 #include "SimulatedTrace.h"

@@ -287,4 +287,85 @@ TEST(SavePort, TwoSavesAtOnceLeaveAWholeFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(places.configHome() + "/keysend"), {}), 1);
 }
 
+// The simulated programs are their real one under another name.
+TEST(SimulatedPort, KeysendSimIsKeysendByAnotherName)
+{
+    EXPECT_TRUE(std::filesystem::is_symlink(keysendSim));
+    EXPECT_TRUE(std::filesystem::equivalent(keysendSim, keysendReal));
+}
+
+// What reached the port, without the times.
+std::vector<std::pair<unsigned, unsigned>> writesOf(const std::string& tracePath)
+{
+    std::vector<std::pair<unsigned, unsigned>> writes;
+    for (const PortWrite& write : parseTrace(readFile(tracePath)))
+        writes.emplace_back(write.address, write.value);
+    return writes;
+}
+
+// The sim port, named from each place a port is named, does what keysend-sim
+// does, to the byte.
+struct SimSourceCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    const char* userFile;
+};
+
+void PrintTo(const SimSourceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SimPortSpec : public ::testing::TestWithParam<SimSourceCase> {};
+
+TEST_P(SimPortSpec, WritesWhatKeysendSimWrites)
+{
+    const SimSourceCase& c = GetParam();
+    SettingsPlaces places;
+    ScratchDirectory traces;
+    const ProgramResult simulated =
+        places.run(keysendSim, {"r", "editpatchname"}, {{"PMC10_SIM_TRACE", traces.path("sim")}});
+    if (*c.userFile)
+        places.writeUserFile(c.userFile);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"r", "editpatchname"});
+    std::map<std::string, std::string> environment = c.environment;
+    environment["PMC10_SIM_TRACE"] = traces.path("real");
+    const ProgramResult real = places.run(keysendReal, arguments, environment);
+
+    ASSERT_EQ(simulated.status, 0) << simulated.errors;
+    EXPECT_EQ(real.status, simulated.status) << real.errors;
+    EXPECT_EQ(real.output, simulated.output);
+    EXPECT_EQ(real.errors, simulated.errors);
+    EXPECT_FALSE(writesOf(traces.path("sim")).empty());
+    EXPECT_EQ(writesOf(traces.path("real")), writesOf(traces.path("sim")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SimPortSpec,
+    ::testing::Values(SimSourceCase{"Option", {"--port", "sim"}, {}, ""},
+                      SimSourceCase{"Variable", {}, {{"KEYSEND_PORT", "sim"}}, ""},
+                      SimSourceCase{"UserFile", {}, {}, "port = sim\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SimulatedPort, ListedAsTheSimulatedPortAndMarkedWhenUsed)
+{
+    SettingsPlaces places;
+    const ProgramResult listing = places.run(keysendReal, {"--port", "sim", "--list-ports"});
+    EXPECT_EQ(listing.status, 0) << listing.errors;
+    EXPECT_NE(listing.output.find("sim  the simulated port (no hardware: a trace of every write)  <- used (from --port)\n"),
+              std::string::npos)
+        << listing.output;
+}
+
+TEST(SimulatedPort, MalformedSimSpecIsAUsageError)
+{
+    SettingsPlaces places;
+    const ProgramResult result = places.run(keysendReal, {"--port", "simulated", "menu"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, "keysend: --port: unknown port \"simulated\"; the simulated port is sim "
+                             "(see keysend --help)\n");
+}
+
 } // namespace

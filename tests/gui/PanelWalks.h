@@ -1,11 +1,14 @@
 #pragma once
 
+#include "DeviceTelling.h"
 #include "DeviceWorker.h"
+#include "FakePort.h"
 #include "Pmc10.h"
 #include "PortStatus.h"
 #include "Walks.h"
 
 #include <functional>
+#include <iostream>
 #include <future>
 #include <sstream>
 #include <string>
@@ -62,10 +65,11 @@ public:
     // a hung test.
     static bool serveUntil(const std::function<bool()>& done);
 
-    Pmc10& device = *Pmc10::instance();
+    Pmc10 device{fakeport::open(), fakeport::opener()};
     RecordingView view;
     std::ostringstream errors;
     PortStatus status{"keypanel", errors, view};
     DeviceWorker worker{device};
-    Walks walks{worker, status};
+    DeviceTelling telling{worker, &std::cout, std::cerr};
+    Walks walks{worker, status, false};
 };

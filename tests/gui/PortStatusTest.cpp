@@ -1,7 +1,7 @@
 #include "CoreTestSupport.h"
 #include "PanelWalks.h"
 #include "Pmc10.h"
-#include "PortAccess.h"
+#include "PortSwitch.h"
 #include "PortState.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,7 @@ protected:
         fakeport::setInitialisationResult(true);
         fakeport::failWritesAfter(-1);
         fakeport::setMissingPort("", "");
-        choosePort("");
-        panel.device.reopenPort();
+        panel.device.openPort("");
     }
 
     void walk(const char* word)
@@ -31,7 +30,7 @@ protected:
     std::string switchTo(const std::string& spec)
     {
         std::string problem;
-        panel.worker.post("switch", [&](Pmc10& device) { problem = panel.status.switchTo(device, spec); });
+        panel.worker.post("switch", [&](Pmc10& device) { problem = panel.status.switched(switchPort(device, spec)); });
         panel.waitUntilIdle();
         return problem;
     }

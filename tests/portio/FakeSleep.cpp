@@ -5,7 +5,7 @@
 
 #include "DeferredSignal.h"
 #include "FakeClock.h"
-#include "PortAccess.h"
+#include "Sleep.h"
 
 long long& fakeClockMicros()
 {

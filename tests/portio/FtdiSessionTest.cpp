@@ -5,7 +5,9 @@
 #include "InterruptGuard.h"
 #include "KeyWords.h"
 #include "KeysendMain.h"
-#include "PortAccess.h"
+#include "HeldPort.h"
+#include "Pmc10.h"
+#include "PortKinds.h"
 #include "RecordingFtdiLibrary.h"
 
 #include <gtest/gtest.h>
@@ -258,9 +260,9 @@ TEST(SignalOnFtdiInAnEventLoop, GivesTheBoardBackAndEndsByTheSignal)
     EXPECT_EXIT(
         {
             leavePortIdleOnInterrupt();
-            ASSERT_EQ(choosePort("ftdi"), "");
-            ASSERT_TRUE(InitializeWinIo());
-            ASSERT_TRUE(SetPortVal(dataRegisterAddress, 0xFF, 1));
+            const OpenedPort opened = openHeld(createPort("ftdi", false), "ftdi");
+            ASSERT_TRUE(opened.opened);
+            ASSERT_TRUE(opened.port->write(0xFF));
             library.echo = true;
             std::raise(SIGINT);
             endIfInterrupted();
@@ -269,22 +271,23 @@ TEST(SignalOnFtdiInAnEventLoop, GivesTheBoardBackAndEndsByTheSignal)
         testing::KilledBySignal(SIGINT), std::string("^") + kGiveBack + "$");
 }
 
-// The device object is never destroyed, so nothing but the port layer itself
-// gives the board back when the program ends.
-TEST(ExitOnFtdi, GivesTheBoardBackToTheKernel)
+// A device that goes, the lines idle, gives its board back to the kernel.
+TEST(DeviceOnFtdi, GivesTheBoardBackWhenItGoes)
 {
     RecordingFtdiLibrary& library = board();
     EXPECT_EXIT(
         {
-            ASSERT_EQ(choosePort("ftdi"), "");
-            ASSERT_TRUE(InitializeWinIo());
-            ASSERT_TRUE(SetPortVal(dataRegisterAddress, 0xFB, 1));
-            library.echo = true;
+            const PortOpener opener = [](const std::string& spec) { return openHeld(createPort(spec, false), spec); };
+            {
+                Pmc10 device(opener("ftdi"), opener);
+                ASSERT_TRUE(device.isPortReady());
+                device.releaseKeys();
+                library.echo = true;
+            }
             std::exit(0);
         },
         testing::ExitedWithCode(0),
-        "^ftdi_write_data 0xff\n"
-        "ftdi_set_bitmode 0x00 RESET\n"
+        "^ftdi_set_bitmode 0x00 RESET\n"
         "ftdi_usb_close\n"
         "ftdi_free\n$");
 }

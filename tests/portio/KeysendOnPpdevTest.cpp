@@ -2,7 +2,6 @@
 // calls. Each run makes its own device and gives its port back at its end.
 
 #include "KeysendMain.h"
-#include "PortAccess.h"
 #include "RecordingFtdiLibrary.h"
 #include "RecordingSystemCalls.h"
 
@@ -33,10 +32,8 @@ protected:
         replaceSystemCalls(&system);
         replaceFtdiLibrary(&noBoards);
     }
-    // The port is given up while the recorded calls still exist.
     void TearDown() override
     {
-        ShutdownWinIo();
         replaceSystemCalls(nullptr);
         replaceFtdiLibrary(nullptr);
     }
@@ -148,6 +145,7 @@ TEST_F(KeysendOnPpdev, ListsPortsWithoutOpeningAny)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "/dev/parport0  parallel port at 0x378 (888)\n"
                               "/dev/parport1  parallel port at 0x278 (632), held by lp\n"
+                              "sim  the simulated port (no hardware: a trace of every write)\n"
                               "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O  <- used "
                               "(no port named)\n");
     EXPECT_EQ(outcome.errors, "");
@@ -162,7 +160,8 @@ TEST_F(KeysendOnPpdev, ListingMarksTheChosenPort)
 
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "/dev/parport0  parallel port at 0x378 (888)\n"
-                              "/dev/parport1  parallel port at 0x278 (632)  <- used (from --port)\n");
+                              "/dev/parport1  parallel port at 0x278 (632)  <- used (from --port)\n"
+                              "sim  the simulated port (no hardware: a trace of every write)\n");
     EXPECT_EQ(system.calls, Calls{});
 }
 
@@ -171,7 +170,8 @@ TEST_F(KeysendOnPpdev, ListingNothingSaysWhereToLook)
     const Outcome outcome = run({"--list-ports"});
 
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O  <- used "
+    EXPECT_EQ(outcome.output, "sim  the simulated port (no hardware: a trace of every write)\n"
+                              "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O  <- used "
                               "(no port named)\n");
     EXPECT_EQ(outcome.errors, "no parallel port listed in /proc/sys/dev/parport: load the ppdev module (sudo "
                               "modprobe ppdev) and check that the PC has a built-in or PCI parallel port\n"

@@ -1,12 +1,21 @@
 #pragma once
 
-#include "FakePortAccess.h"
+#include "FakePort.h"
+#include "KeyObserver.h"
 #include "KeyWords.h"
 
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// What the device tells, printed where keysend prints it: the way back on
+// standard output, warnings on standard error.
+class ConsoleTelling : public KeyObserver {
+public:
+    void wayBackTold(const std::string& wayBack) override { std::cout << wayBack << std::flush; }
+    void warning(const std::string& text) override { std::cerr << text << std::endl; }
+};
 
 // Redirects a standard stream into a string for the life of the object.
 class StreamCapture {

@@ -67,7 +67,7 @@ class Worker : public ::testing::Test {
 protected:
     void SetUp() override { fakeport::clearEvents(); }
     StreamCapture output{std::cout};
-    Pmc10 device;
+    Pmc10 device{fakeport::open(), fakeport::opener()};
 };
 
 TEST_F(Worker, RunsActionsOneAtATimeInTheOrderPostedAndShowsWhatWaits)

@@ -12,7 +12,7 @@ using Events = std::vector<std::string>;
 
 // Asks for a stop at the given release, as a window closed in the middle of
 // a walk would: the request comes between the hold and the rest of a stroke.
-class StoppingObserver : public KeyObserver {
+class StoppingObserver : public ConsoleTelling {
 public:
     StoppingObserver(Pmc10& device, int releasesBeforeStop)
         : device(device)
@@ -34,7 +34,7 @@ private:
 // A lost port is still reported as released, so a lit key goes out.
 TEST(LostPort, AWriteThatLosesThePortStillEndsTheKey)
 {
-    Pmc10 losingDevice;
+    Pmc10 losingDevice{fakeport::open(), fakeport::opener()};
     Pmc10* device = &losingDevice;
     LoggingObserver observer;
     device->setKeyObserver(&observer);
@@ -50,7 +50,7 @@ TEST(LostPort, AWriteThatLosesThePortStillEndsTheKey)
 TEST(Stop, EndsTheWalkAfterTheStrokeItCameInUntilResumed)
 {
     StreamCapture output(std::cout);
-    Pmc10 stoppedDevice;
+    Pmc10 stoppedDevice{fakeport::open(), fakeport::opener()};
     Pmc10* device = &stoppedDevice;
     StoppingObserver observer(*device, 3);
     device->setKeyObserver(&observer);
@@ -76,8 +76,10 @@ TEST(Stop, EndsTheWalkAfterTheStrokeItCameInUntilResumed)
 
 TEST(LostPort, StopsEveryStrokeAfterOneIdleAttemptUntilReopened)
 {
-    Pmc10 losingDevice;
+    Pmc10 losingDevice{fakeport::open(), fakeport::opener()};
     Pmc10* device = &losingDevice;
+    ConsoleTelling telling;
+    device->setKeyObserver(&telling);
     ASSERT_TRUE(device->isPortReady());
     fakeport::clearEvents();
     fakeport::failWritesAfter(7);
@@ -105,10 +107,10 @@ TEST(LostPort, StopsEveryStrokeAfterOneIdleAttemptUntilReopened)
     EXPECT_EQ(strokes(fakeport::events()), "?shutdown fb");
 }
 
-TEST(PortDown, DeviceStillWorksThroughAFailedPort)
+TEST(PortDown, AFailedPortIsNotWrittenButTheTimingGoesOn)
 {
     fakeport::setInitialisationResult(false, "cannot open /dev/parport0: No such file or directory");
-    Pmc10 deviceWithoutPort;
+    Pmc10 deviceWithoutPort{fakeport::open(), fakeport::opener()};
     fakeport::setInitialisationResult(true);
     Pmc10* device = &deviceWithoutPort;
     EXPECT_FALSE(device->isPortReady());
@@ -116,7 +118,7 @@ TEST(PortDown, DeviceStillWorksThroughAFailedPort)
 
     fakeport::clearEvents();
     device->sendCommand("editpatch", false);
-    EXPECT_EQ(strokes(fakeport::events()), "fb");
+    EXPECT_EQ(strokes(fakeport::events()), "pause 15 pause 15");
 }
 
 } // namespace

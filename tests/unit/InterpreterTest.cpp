@@ -10,7 +10,9 @@ class Interpreter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        device = Pmc10::instance();
+        made = fakeport::device();
+        device = made.get();
+        device->setKeyObserver(&telling);
         fakeport::clearEvents();
     }
 
@@ -28,9 +30,7 @@ protected:
 
     std::string printedPath()
     {
-        StreamCapture output(std::cout);
-        device->printReturnPath();
-        return output.text();
+        return device->returnPathText();
     }
 
     void TearDown() override
@@ -39,6 +39,8 @@ protected:
         device->returnToPerformanceMode();
     }
 
+    ConsoleTelling telling;
+    std::unique_ptr<Pmc10> made;
     Pmc10* device = nullptr;
     std::string warnings;
     std::string printed;

@@ -10,12 +10,14 @@ class KeyObserverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        device = Pmc10::instance();
+        made = fakeport::device();
+        device = made.get();
         device->setKeyObserver(&observer);
         fakeport::clearEvents();
     }
     void TearDown() override { device->setKeyObserver(nullptr); }
 
+    std::unique_ptr<Pmc10> made;
     Pmc10* device = nullptr;
     LoggingObserver observer;
 };

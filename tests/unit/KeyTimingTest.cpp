@@ -9,20 +9,21 @@ class KeyTiming : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        device = Pmc10::instance();
+        made = fakeport::device();
+        device = made.get();
         fakeport::clearEvents();
     }
+    std::unique_ptr<Pmc10> made;
     Pmc10* device = nullptr;
 };
 
 TEST_F(KeyTiming, DeviceOpensThePortOnceAndWritesNothingWhenBuilt)
 {
-    EXPECT_EQ(device, Pmc10::instance());
     const int initialisationsBefore = fakeport::initialisations();
-    Pmc10 made;
+    const std::unique_ptr<Pmc10> built = fakeport::device();
     EXPECT_EQ(fakeport::initialisations(), initialisationsBefore + 1);
-    EXPECT_TRUE(made.isPortReady());
-    EXPECT_EQ(made.portFailureReason(), "");
+    EXPECT_TRUE(built->isPortReady());
+    EXPECT_EQ(built->portFailureReason(), "");
     EXPECT_TRUE(fakeport::events().empty());
 }
 

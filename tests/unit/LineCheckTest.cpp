@@ -1,7 +1,7 @@
 // The one check of a line of words, before any key: a script checks each of
 // its lines with it, keysend its command line.
 
-#include "FakePortAccess.h"
+#include "FakePort.h"
 #include "LineCheck.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakePortAccess.h"
+#include "FakePort.h"
 #include "KeyObserver.h"
 
 #include <cstdio>

@@ -35,7 +35,9 @@ struct Outcome {
 template <typename Procedure>
 Outcome run(Procedure procedure, const std::string& input = "")
 {
-    Pmc10* device = Pmc10::instance();
+    const std::unique_ptr<Pmc10> device = fakeport::device();
+    ConsoleTelling telling;
+    device->setKeyObserver(&telling);
     fakeport::clearEvents();
     InputFeed feed(input);
     StreamCapture output(std::cout);
@@ -149,7 +151,7 @@ TEST(CalibrationDialogue, ReadsOneWordPerPosition)
 {
     InputFeed feed("one two three\n");
     StreamCapture output(std::cout);
-    calibrateOnConsole(*Pmc10::instance(), 2);
+    calibrateOnConsole(*fakeport::device(), 2);
     std::string rest;
     std::cin >> rest;
     EXPECT_EQ(rest, "three");
@@ -165,7 +167,7 @@ TEST(CalibrationDialogue, EndsWhenAStepLosesThePort)
     };
     // The walk to the page takes 18 strokes of six writes, ENTER one more.
     for (const Case& c : {Case{8, ""}, Case{18 * 6 + 2, promptDown}, Case{19 * 6 + 2, promptDown + promptUp}}) {
-        Pmc10 losingDevice;
+        Pmc10 losingDevice{fakeport::open(), fakeport::opener()};
         const Outcome result = run(
             [&](Pmc10&) {
                 fakeport::failWritesAfter(c.writesLeft);

@@ -53,7 +53,7 @@ protected:
 
     LinesAmongEvents errors;
     std::streambuf* savedErrors = std::cerr.rdbuf();
-    RunDevice run;
+    RunDevice run{PortRequest{}};
 };
 
 // Each word is named once, in order, just before its stroke, on the way back

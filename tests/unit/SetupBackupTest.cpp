@@ -42,7 +42,7 @@ protected:
     }
 
     StreamCapture output{std::cout};
-    Pmc10 device;
+    Pmc10 device{fakeport::open(), fakeport::opener()};
     FakeClock clock;
     FakeMidiInput input{clock};
     RecordingLimits limits;

@@ -69,7 +69,7 @@ protected:
     void TearDown() override { runner.setListener({}); }
 
     StreamCapture output{std::cout};
-    Pmc10 device;
+    Pmc10 device{fakeport::open(), fakeport::opener()};
     std::string walks;
     DeviceWorker worker{device};
     FakeClock clock;

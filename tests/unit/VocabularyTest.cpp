@@ -96,7 +96,7 @@ class CompoundCommand : public ::testing::TestWithParam<CompoundCase> {};
 TEST_P(CompoundCommand, PressesItsWholeWalkWithoutWarnings)
 {
     const CompoundCase& c = GetParam();
-    Pmc10* device = Pmc10::instance();
+    const std::unique_ptr<Pmc10> device = fakeport::device();
     fakeport::clearEvents();
     StreamCapture error(std::cerr);
     StreamCapture output(std::cout);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CompoundCommand, ::testing::ValuesIn(compoundCas
 
 TEST(Vocabulary, LowerCaseCompoundWordPressesTheSameKeys)
 {
-    Pmc10* device = Pmc10::instance();
+    const std::unique_ptr<Pmc10> device = fakeport::device();
     fakeport::clearEvents();
     device->sendCommand("editpatchname", false);
     EXPECT_EQ(strokes(fakeport::events()), codesOf("MENU ENTER NEXT"));

@@ -4,7 +4,6 @@
 #include "DeviceWorker.h"
 #include "FakeMidi.h"
 #include "Pmc10.h"
-#include "PortAccess.h"
 #include "WorkerHold.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +51,14 @@ protected:
     }
 
     StreamCapture output{std::cout};
-    Pmc10 device;
+    Pmc10 device{fakeport::open(), fakeport::opener()};
     DeviceWorker worker{device};
     FakeClock clock;
     FakeMidiInput input{clock};
     FakeMidiOutput midiOut{clock};
     FakeMidiPorts ports{input, midiOut};
     SetupTransferRunner transfers{worker, ports, clock, ""};
-    DeviceBackend backend{worker, transfers};
+    DeviceBackend backend{worker, transfers, false};
     std::mutex toldMutex;
     std::condition_variable toldChanged;
     std::vector<PanelState> told;
@@ -127,8 +126,7 @@ TEST_F(Backend, StopDropsWhatWaitsAndASwitchDroppedIsAnsweredOnce)
 TEST_F(Backend, APortThatDoesNotOpenLeavesTheWorkingOneInUse)
 {
     fakeport::setMissingPort("/dev/parport7", "cannot open /dev/parport7: No such file or directory");
-    ASSERT_EQ(choosePort("/dev/parport0"), "");
-    ASSERT_TRUE(device.reopenPort());
+    ASSERT_TRUE(device.openPort("/dev/parport0"));
     std::promise<std::string> answer;
     backend.useAndSavePort("/dev/parport7", [&answer](std::string problem) { answer.set_value(problem); });
     EXPECT_EQ(answer.get_future().get(),

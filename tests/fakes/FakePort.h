@@ -1,19 +1,29 @@
 #pragma once
 
+#include "Pmc10.h"
+
 #include <string>
 #include <vector>
 
-// The port-access layer of the unit tests: port writes and sleeps are logged
-// as events instead of reaching a port or a clock, so tests see every write and
-// every wait without sleeping.
+// The port layer of the unit tests: a port kind whose writes, and the sleeps,
+// are logged as events instead of reaching a port or a clock, so tests see
+// every write and every wait without sleeping. The table of kinds is this
+// one kind.
 namespace fakeport {
 
-// "w ff" for a one-byte write of 0xFF to the data register, "s 15" for a
-// 15 ms sleep; a write to any other address or size says so.
+// "w ff" for a write of 0xFF, "x ff" for one that failed, "s 15" for a 15 ms
+// sleep, "shutdown" for a port given up.
 std::vector<std::string>& events();
 void clearEvents();
 
-// How many times InitializeWinIo ran, and what it will answer next.
+// The fake port opened for spec, as a program opens its ports, and the way
+// to open it again.
+OpenedPort open(const std::string& spec = "");
+PortOpener opener();
+// A device on the fake port.
+std::unique_ptr<Pmc10> device();
+
+// How many times a fake port was opened, and what the next opening answers.
 int initialisations();
 void setInitialisationResult(bool succeeds, const std::string& failure = "");
 
@@ -23,7 +33,7 @@ void setInitialisationResult(bool succeeds, const std::string& failure = "");
 void setMissingPort(const std::string& spec, const std::string& failure);
 
 // Lets count more writes succeed, then fails every write (logged as "x ff")
-// until the next initialisation; -1 for never.
+// until the next opening; -1 for never.
 void failWritesAfter(int count);
 
 } // namespace fakeport
