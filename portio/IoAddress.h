@@ -11,6 +11,10 @@ namespace ioaddress {
 constexpr const char* prefix = "io:";
 constexpr const char* form = "io:0xADDR";
 
+// The data register of the first parallel port (LPT1), where the cable is
+// unless the user names another.
+constexpr std::uint16_t firstParallelPort = 0x378;
+
 // The address spec names, or nothing when it is not up to four hex digits.
 std::optional<std::uint16_t> parse(const std::string& spec);
 
