@@ -1,5 +1,6 @@
 #include "WindowsPortKinds.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using ::testing::HasSubstr;
