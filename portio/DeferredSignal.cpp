@@ -1,9 +1,8 @@
 #include "DeferredSignal.h"
 #include "PortAccess.h"
+#include "TerminationSignals.h"
 
 #include <atomic>
-#include <csignal>
-#include <cstdlib>
 
 namespace {
 
@@ -33,11 +32,7 @@ void endByDeferredSignal()
 {
     if (portGiveBack)
         portGiveBack();
-    const int signalNumber = pendingSignal;
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-    // Only reached if the signal is blocked or ignored.
-    std::_Exit(128 + signalNumber);
+    endBySignal(pendingSignal);
 }
 
 void actOnDeferredSignal()

@@ -108,6 +108,11 @@ void onTerminationSignals(void (*newHandler)(int signalNumber))
     });
 }
 
+void endBySignal(int signalNumber)
+{
+    endWithSignalStatus(signalNumber);
+}
+
 void writeToStandardError(const char* text)
 {
     DWORD written = 0;

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Ctrl+C under Wine: kill -INT on the wine process reaches the program's
-# console handler. The handler must run on the thread that holds the key and
-# end the process with 128 + SIGINT, as on Linux.
-# Usage: console-event.sh WINE-COMMAND... PROBE.EXE
+# console handler. The handler must run on the thread that holds the key, and
+# the process end with 128 + SIGINT, as on Linux.
+# Usage: console-event.sh EXPECTED-LINE WINE-COMMAND... PROBE.EXE [defer]
 set -u
+expected=$1
+shift
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 "$@" >"$output" 2>/dev/null &
@@ -18,4 +20,4 @@ wait $pid
 status=$?
 cat "$output"
 [ $status -eq 130 ] || { echo "exit status $status, not 130"; exit 1; }
-grep -q '^signal 2 handled on the holding thread' "$output" || { echo "not handled on the holding thread"; exit 1; }
+grep -q "^$expected" "$output" || { echo "no line \"$expected\""; exit 1; }
