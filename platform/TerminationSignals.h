@@ -7,6 +7,10 @@
 // the process with status 128 + signal.
 void onTerminationSignals(void (*handler)(int signalNumber));
 
+// Ends the process as signalNumber does when nothing handles it: the status
+// says it was ended by that signal.
+[[noreturn]] void endBySignal(int signalNumber);
+
 // Async-signal-safe: writes text to standard error with one system call,
 // ignoring a failure.
 void writeToStandardError(const char* text);

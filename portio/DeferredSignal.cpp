@@ -1,8 +1,7 @@
 #include "DeferredSignal.h"
+#include "TerminationSignals.h"
 
 #include <atomic>
-#include <csignal>
-#include <cstdlib>
 
 namespace {
 
@@ -32,11 +31,7 @@ void endByDeferredSignal()
 {
     if (portGiveBack)
         portGiveBack();
-    const int signalNumber = pendingSignal;
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-    // Only reached if the signal is blocked or ignored.
-    std::_Exit(128 + signalNumber);
+    endBySignal(pendingSignal);
 }
 
 void actOnDeferredSignal()

@@ -1,6 +1,7 @@
 #include "TerminationSignals.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <unistd.h>
@@ -19,6 +20,14 @@ void onTerminationSignals(void (*handler)(int signalNumber))
     sigemptyset(&action.sa_mask);
     for (int signalNumber : terminationSignals)
         sigaction(signalNumber, &action, nullptr);
+}
+
+void endBySignal(int signalNumber)
+{
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+    // Only reached if the signal is blocked.
+    std::_Exit(128 + signalNumber);
 }
 
 void writeToStandardError(const char* text)

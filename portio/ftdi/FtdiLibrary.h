@@ -1,24 +1,12 @@
 #pragma once
 
+#include "FtdiUsbDevice.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <ftdi.h>
-
-// One FTDI board as the USB bus shows it, read without claiming it.
-struct FtdiUsbDevice {
-    int bus = 0;
-    int address = 0;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-    std::uint16_t release = 0; // bcdDevice, which tells the chip type
-    std::string manufacturer;
-    std::string description;
-    std::string serial;
-    // Why the strings above could not be read (commonly: no permission).
-    std::string stringsProblem;
-};
 
 // What libusb says of opening the boards a DESC may name, for when libftdi
 // could not open one: libftdi gives one result for every refusal.

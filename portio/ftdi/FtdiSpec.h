@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FtdiLibrary.h"
+#include "FtdiUsbDevice.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DirectIoSession.h"
+#include "IoAddress.h"
 #include "Port.h"
 #include "SystemCalls.h"
 
@@ -11,8 +12,8 @@
 // for ports that ppdev does not drive. Needs root.
 class DirectIoPort final : public Port {
 public:
-    static constexpr const char* prefix = "io:";
-    static constexpr const char* form = "io:0xADDR";
+    static constexpr const char* prefix = ioaddress::prefix;
+    static constexpr const char* form = ioaddress::form;
 
     explicit DirectIoPort(SystemCalls& system);
 
