@@ -331,6 +331,15 @@ def matches_shown(shown, printed):
     return re.fullmatch("".join(pieces), "".join(line + "\n" for line in printed)) is not None
 
 
+def as_documented(result, name):
+    """The output of a run of keysend (keysend-sim by another name here) as the
+    real program, which the documents show, names itself."""
+    if name in PROGRAM_NAMES and not name.endswith("-sim"):
+        result.stdout = result.stdout.replace(name + "-sim", name)
+        result.stderr = result.stderr.replace(name + "-sim", name)
+    return result
+
+
 class Workplace:
     """A scratch folder laid out like the source folder after a build, with
     settings of its own, where keysend and keypanel are the simulated programs."""
@@ -340,10 +349,19 @@ class Workplace:
         root = self.scratch.name
         self.bin = os.path.join(root, "bin")
         os.makedirs(self.bin)
+        # keysend here is keysend-sim by another name: the program takes the
+        # simulated port from the name it was started under.
         for name in PROGRAM_NAMES:
-            target = os.path.join(PROGRAMS, name if name.endswith("-sim") else name + "-sim")
-            if os.path.exists(target):
+            base = name.removesuffix("-sim")
+            target = os.path.join(PROGRAMS, base)
+            if not os.path.exists(target):
+                continue
+            if name.endswith("-sim"):
                 os.symlink(target, os.path.join(self.bin, name))
+            else:
+                with open(os.path.join(self.bin, name), "w", encoding="utf-8") as wrapper:
+                    wrapper.write(f'#!/bin/bash\nexec -a {base}-sim {shlex.quote(target)} "$@"\n')
+                os.chmod(os.path.join(self.bin, name), 0o755)
         self.work = os.path.join(root, "work")
         os.makedirs(os.path.join(self.work, "build"))
         os.symlink(self.bin, os.path.join(self.work, "build", "bin"))
@@ -360,8 +378,9 @@ class Workplace:
         return env
 
     def shell(self, command):
-        return subprocess.run(["bash", "-c", command], cwd=self.work, env=self.environment(), input="ok\nok\n",
-                              capture_output=True, text=True, timeout=120)
+        result = subprocess.run(["bash", "-c", command], cwd=self.work, env=self.environment(), input="ok\nok\n",
+                                capture_output=True, text=True, timeout=120)
+        return as_documented(result, os.path.basename(command.split()[0]))
 
     def program(self, name, arguments, env, stdin, files):
         """Runs a program by name in a fresh folder with the files given."""
@@ -377,8 +396,9 @@ class Workplace:
                     file.write(text)
         env = self.environment({"XDG_CONFIG_HOME": os.path.join(folder, "config"), **env})
         env.setdefault("PMC10_SIM_TRACE", os.devnull)
-        return subprocess.run([name, *arguments], cwd=folder, env=env, input=stdin, capture_output=True, text=True,
-                              executable=os.path.join(self.bin, name), timeout=120)
+        result = subprocess.run([name, *arguments], cwd=folder, env=env, input=stdin, capture_output=True,
+                                text=True, executable=os.path.join(self.bin, name), timeout=120)
+        return as_documented(result, name)
 
     def close(self):
         self.scratch.cleanup()
