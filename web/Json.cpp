@@ -1,5 +1,6 @@
 #include "Json.h"
 
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <vector>
