@@ -5,6 +5,7 @@
 #include "FakeSoundDevices.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
