@@ -229,11 +229,15 @@ void FrontPanel::onRelease(int x, int y)
     const Point point = toPictureCoords(x, y);
     const std::string word = keyAt(point.x, point.y);
     if (!pressedKey.empty() && word == pressedKey) {
-        walks().post(word, [this, word](Pmc10& device) {
+        const std::weak_ptr<bool> panelLives = lifetime;
+        walks().post(word, [this, word, panelLives](Pmc10& device) {
             std::cout << word << std::endl;
             walkLine(device, interpretLine({word}));
             const bool reached = !portStateOf(device).isDown();
-            onWindowThread([this, word, reached] { showKeyOutcome(word, reached); });
+            onWindowThread([this, word, reached, panelLives] {
+                if (panelLives.lock())
+                    showKeyOutcome(word, reached);
+            });
         });
     }
     pressedKey.clear();

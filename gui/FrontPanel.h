@@ -86,4 +86,7 @@ private:
     std::string footTooltip;             // the port's whole name while the pointer is on the foot
     PortState port;                      // as last shown
     std::string unsentMark;              // "NO PORT: SET not sent", "" for none
+    // A click's outcome may reach the window's thread after the panel has
+    // gone (closed during the walk): it is shown only while this lives.
+    const std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
 };
