@@ -63,7 +63,7 @@ PanelApp::PanelApp(SetupTransfers::ChosenMidiPort midiPort, PortRequest port)
 
 int PanelApp::run()
 {
-    const PortOpener opener = portOpener(port.simulated);
+    const PortOpener opener = portOpener(port.simulated, printPortNotice);
     Pmc10 device(openRequested(port, opener), opener);
     reportPortAtStart(programName, device, std::cout, std::cerr);
 
