@@ -145,7 +145,7 @@ class Bench {
 public:
     explicit Bench(const std::string& tracePath)
         : tracePath(tracePath)
-        , device(openRequested({"", "", true}, portOpener(true)), portOpener(true))
+        , device(openRequested({"", "", true}, portOpener(true, {})), portOpener(true, {}))
         , worker(device)
         , transfers(worker, midiPorts, clock, "")
         , backend(worker, transfers, true)

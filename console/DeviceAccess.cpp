@@ -21,7 +21,7 @@ RunDevice::RunDevice(PortRequest port)
 bool RunDevice::openPort()
 {
     if (!made) {
-        const PortOpener opener = portOpener(port.simulated);
+        const PortOpener opener = portOpener(port.simulated, printPortNotice);
         made.emplace(openRequested(port, opener), opener);
     }
     if (!made->isPortReady())

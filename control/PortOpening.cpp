@@ -2,9 +2,16 @@
 
 #include "PortKinds.h"
 
-PortOpener portOpener(bool simulated)
+#include <memory>
+#include <utility>
+
+PortOpener portOpener(bool simulated, PortNotice notice)
 {
-    return [simulated](const std::string& spec) { return openHeld(createPort(spec, simulated), spec); };
+    return [simulated, notice = std::move(notice)](const std::string& spec) {
+        std::unique_ptr<Port> port = createPort(spec, simulated);
+        port->tellNoticesTo(notice);
+        return openHeld(std::move(port), spec);
+    };
 }
 
 OpenedPort openRequested(const PortRequest& request, const PortOpener& opener)

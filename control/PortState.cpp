@@ -1,8 +1,6 @@
 #include "PortState.h"
 
-#include "OptionActions.h"
 #include "Pmc10.h"
-
 
 const char* PortState::markText() const
 {

@@ -20,6 +20,9 @@ struct PortState {
 
 class Pmc10;
 
+// The line that starts every report of a port that did not open.
+constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.";
+
 // The port state of the device as it is now.
 PortState portStateOf(const Pmc10& device);
 

@@ -25,8 +25,9 @@ std::string promptFor(const std::string& pedal, int step)
 
 } // namespace
 
-CalibrationWindow::CalibrationWindow()
+CalibrationWindow::CalibrationWindow(Walks& walks)
     : Fl_Double_Window(windowWidth, windowHeight, "Sample application")
+    , walks(walks)
     , button(new Fl_Button(buttonX, buttonY, buttonWidth, buttonHeight))
 {
     button->box(FL_ENGRAVED_BOX);
@@ -34,6 +35,17 @@ CalibrationWindow::CalibrationWindow()
     button->copy_label(promptFor("%", 0).c_str());
     end();
     callbacks.bind(this, &CalibrationWindow::clicked, button);
+}
+
+void CalibrationWindow::open(int pedalNumber)
+{
+    start(pedalNumber);
+    show();
+    const Procedure begin{Procedure::calibrationStart, pedalNumber, {}};
+    walks.post(procedureLabel(begin), [begin](Pmc10& device) {
+        std::cout << "calibrate_cb " << begin.number << std::endl;
+        runProcedure(device, begin);
+    });
 }
 
 void CalibrationWindow::start(int pedalNumber)
@@ -54,7 +66,7 @@ void CalibrationWindow::updatePrompt()
 void CalibrationWindow::clicked()
 {
     const bool last = step + 1 == Pmc10::calibrationPositionCount;
-    walks().post(Procedure{last ? Procedure::calibrationFinish : Procedure::calibrationConfirm, pedal, {}});
+    walks.post(Procedure{last ? Procedure::calibrationFinish : Procedure::calibrationConfirm, pedal, {}});
     if (last) {
         hide();
         step = 0;
@@ -62,17 +74,4 @@ void CalibrationWindow::clicked()
     }
     ++step;
     updatePrompt();
-}
-
-void calibrate_cb(Fl_Widget*, void* pedal)
-{
-    static CalibrationWindow window;
-    const int number = *static_cast<const int*>(pedal);
-    window.start(number);
-    window.show();
-    const Procedure start{Procedure::calibrationStart, number, {}};
-    walks().post(procedureLabel(start), [start](Pmc10& device) {
-        std::cout << "calibrate_cb " << start.number << std::endl;
-        runProcedure(device, start);
-    });
 }

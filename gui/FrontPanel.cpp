@@ -59,11 +59,12 @@ int cellTop(int area)
 
 } // namespace
 
-FrontPanel::FrontPanel()
+FrontPanel::FrontPanel(PanelContext& context)
     : Fl_Box(0, 0, 1, 1)
+    , walks(context.walks)
 {
     fillKeyAreas();
-    buildMenu();
+    buildMenu(context);
 }
 
 void FrontPanel::fillKeyAreas()
@@ -75,10 +76,12 @@ void FrontPanel::fillKeyAreas()
     }
 }
 
-void FrontPanel::buildMenu()
+// The items' callbacks find the context in the menu bar's user data.
+void FrontPanel::buildMenu(PanelContext& context)
 {
     auto* menuBar = new Fl_Menu_Bar(0, 0, menuBarWidth, menuHeight);
     menuBar->copy(mainMenu);
+    menuBar->user_data(&context);
 }
 
 void FrontPanel::loadPicture()
@@ -230,7 +233,7 @@ void FrontPanel::onRelease(int x, int y)
     const std::string word = keyAt(point.x, point.y);
     if (!pressedKey.empty() && word == pressedKey) {
         const std::weak_ptr<bool> panelLives = lifetime;
-        walks().post(word, [this, word, panelLives](Pmc10& device) {
+        walks.post(word, [this, word, panelLives](Pmc10& device) {
             std::cout << word << std::endl;
             walkLine(device, interpretLine({word}));
             const bool reached = !portStateOf(device).isDown();

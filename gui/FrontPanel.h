@@ -13,6 +13,8 @@
 // Height of the menu strip; the picture starts this far below the window's top.
 constexpr int menuHeight = 30;
 
+struct PanelContext;
+class Walks;
 struct WorkerState;
 
 // The picture of the programmer unit's face, under the menu bar. A press and
@@ -27,8 +29,10 @@ public:
         int y;
     };
 
-    // Builds the menu bar into the current group, beside the panel.
-    FrontPanel();
+    // Builds the menu bar into the current group, beside the panel, its
+    // items acting on context; clicks go to the context's walks. The context
+    // must outlive the panel.
+    explicit FrontPanel(PanelContext& context);
 
     // Shows the picture and takes its size.
     void loadPicture();
@@ -70,13 +74,14 @@ public:
 
 private:
     void fillKeyAreas();
-    void buildMenu();
+    void buildMenu(PanelContext& context);
     void damageCap(int area);
     void drawLitCap() const;
     void drawPortMark() const;
     void drawPortName() const;
     static bool isOnFoot(const Point& point);
 
+    Walks& walks;
     std::map<int, std::string> keyAreas; // area id (10 * column + row) -> key word
     std::map<int, std::string> tooltips; // area id -> the key's words
     int litArea = noArea;

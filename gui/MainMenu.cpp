@@ -9,6 +9,7 @@
 #include "Walks.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl_Widget.H>
 #include <FL/fl_ask.H>
 
 #include <cstdlib>
@@ -34,7 +35,24 @@ constexpr Fl_Menu_Item item(const char* label, int shortcut, Fl_Callback* callba
 // An item without a label closes a menu level.
 constexpr Fl_Menu_Item endOfLevel = item(nullptr, 0, nullptr, nullptr, 0);
 
+// A click on the item alone would erase the setup: the user is asked first,
+// and again once a backup asked for has ended.
+void askAndReset(PanelContext& context)
+{
+    const Procedure reset{Procedure::factoryReset, 0, {}};
+    switch (askSetupChange(*setupChangeOf(reset))) {
+    case SetupChangeAnswer::carryOut: context.walks.post(reset); return;
+    case SetupChangeAnswer::backUpFirst: context.transfers.backUp([&context] { askAndReset(context); }); return;
+    case SetupChangeAnswer::cancel: return;
+    }
+}
+
 } // namespace
+
+PanelContext& contextOf(Fl_Widget* widget)
+{
+    return *static_cast<PanelContext*>(widget->user_data());
+}
 
 // "Channel  1" to "Channel  9" have two blanks so that the numbers line up.
 // The pedal items share their keys with channels 1 and 2; the channels come
@@ -87,40 +105,55 @@ void about_cb(Fl_Widget*, void*)
     fl_message("%s", aboutText);
 }
 
-void reopen_cb(Fl_Widget*, void*)
+// The port is reopened when the walk under way is over.
+void reopen_cb(Fl_Widget* widget, void*)
 {
-    walks().reopenPort();
+    contextOf(widget).walks.reopenPort();
+}
+
+void choosePort_cb(Fl_Widget* widget, void*)
+{
+    contextOf(widget).chooser.open();
+}
+
+void backup_cb(Fl_Widget* widget, void*)
+{
+    contextOf(widget).transfers.backUp({});
+}
+
+void restore_cb(Fl_Widget* widget, void*)
+{
+    contextOf(widget).transfers.restore();
 }
 
 // During a walk the walk ends first, at a stroke boundary.
-void exit_cb(Fl_Widget*, void*)
+void exit_cb(Fl_Widget* widget, void*)
 {
-    if (!walks().endAndClose())
+    if (!contextOf(widget).walks.endAndClose())
         std::exit(0);
 }
 
-void channel_cb(Fl_Widget*, void* channel)
+void channel_cb(Fl_Widget* widget, void* channel)
 {
-    walks().post(Procedure{Procedure::channel, *static_cast<const int*>(channel), {}});
+    contextOf(widget).walks.post(Procedure{Procedure::channel, *static_cast<const int*>(channel), {}});
 }
 
-void dumpStart_cb(Fl_Widget*, void*)
+void calibrate_cb(Fl_Widget* widget, void* pedal)
 {
-    walks().post(Procedure{Procedure::dumpStart, 0, {}});
+    contextOf(widget).calibration.open(*static_cast<const int*>(pedal));
 }
 
-void dumpReturn_cb(Fl_Widget*, void*)
+void dumpStart_cb(Fl_Widget* widget, void*)
 {
-    walks().post(Procedure{Procedure::dumpReturn, 0, {}});
+    contextOf(widget).walks.post(Procedure{Procedure::dumpStart, 0, {}});
 }
 
-// A click on the item alone would erase the setup: the user is asked first.
-void reset_cb(Fl_Widget*, void*)
+void dumpReturn_cb(Fl_Widget* widget, void*)
 {
-    const Procedure reset{Procedure::factoryReset, 0, {}};
-    switch (askSetupChange(*setupChangeOf(reset))) {
-    case SetupChangeAnswer::carryOut: walks().post(reset); return;
-    case SetupChangeAnswer::backUpFirst: setupTransfers().backUp([] { reset_cb(nullptr, nullptr); }); return;
-    case SetupChangeAnswer::cancel: return;
-    }
+    contextOf(widget).walks.post(Procedure{Procedure::dumpReturn, 0, {}});
+}
+
+void reset_cb(Fl_Widget* widget, void*)
+{
+    askAndReset(contextOf(widget));
 }

@@ -3,8 +3,11 @@
 #include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "FrontPanel.h"
+#include "CalibrationWindow.h"
 #include "InterruptGuard.h"
+#include "PanelContext.h"
 #include "Pmc10.h"
+#include "PortChooser.h"
 #include "PortDialog.h"
 #include "PortOpening.h"
 #include "PortState.h"
@@ -31,15 +34,16 @@ const char* const programName = "keypanel";
 // toolkit sends here too, closes menus and dialogs but never the main window.
 // A key's tooltip, up or about to come, goes too: its window alone would keep
 // the event loop running.
-void mainWindow_cb(Fl_Widget* window, void* portDialog)
+void mainWindow_cb(Fl_Widget* window, void*)
 {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
-    if (walks().endAndClose())
+    PanelContext& context = contextOf(window);
+    if (context.walks.endAndClose())
         return;
     Fl_Tooltip::current(nullptr);
     window->hide();
-    static_cast<PortDialog*>(portDialog)->hide();
+    context.portDialog.hide();
 }
 
 // A signal interrupts FLTK's wait for events, which then runs the checks.
@@ -59,35 +63,44 @@ PanelApp::PanelApp(SetupTransfers::ChosenMidiPort midiPort, PortRequest port)
 
 int PanelApp::run()
 {
-    const PortOpener opener = portOpener(port.simulated);
+    const PortOpener opener = portOpener(port.simulated, printPortNotice);
     Pmc10 device(openRequested(port, opener), opener);
     reportPortAtStart(programName, device, std::cout, std::cerr);
 
     Fl_Window window(1, 1, "Fennowick");
-    FrontPanel panel;
+    window.end();
+    // Lets desktops match the window to keypanel.desktop and its icon.
+    window.xclass("keypanel");
+    PortDialog dialog(window);
+
+    // What the worker's walks use goes after the worker.
+    PortStatus status(programName, std::cerr, dialog);
+    DeviceWorker worker(device);
+    const DeviceTelling telling(worker, &std::cout, std::cerr);
+    Walks walks(worker, status, port.simulated);
+    PortChooser chooser(walks, window);
+    CalibrationWindow calibration(walks);
+    // A backup walks its keys through the worker: the transfers go before
+    // the worker, ending a run still under way and waiting for its walk back.
+    SetupTransfers transfers(worker, midiPort, window);
+    PanelContext context{walks, transfers, chooser, calibration, dialog};
+    dialog.actOn(context);
+    window.callback(mainWindow_cb, &context);
+
+    // The panel goes before the worker: a click's outcome that comes after
+    // it is dropped (see FrontPanel::onRelease).
+    window.begin();
+    FrontPanel panel(context);
     panel.loadPicture();
     // The window fits the picture plus the menu strip above it.
     window.size(panel.w(), panel.h() + menuHeight);
     panel.position(0, menuHeight);
     window.end();
-    // Lets desktops match the window to keypanel.desktop and its icon.
-    window.xclass("keypanel");
-    PortDialog dialog(window);
-    window.callback(mainWindow_cb, &dialog);
-
-    // The worker goes first, then what its walks use.
-    PortStatus status(programName, std::cerr, dialog);
-    DeviceWorker worker(device);
-    const DeviceTelling telling(worker, &std::cout, std::cerr);
-    Walks walks(worker, status, port.simulated);
     WindowStateFeed feed(worker, [&panel, &walks](const WorkerState& state) {
         panel.showState(state);
         walks.stateShown(state);
     });
     panel.showState(worker.state());
-    // A backup walks its keys through the worker: the transfers go before
-    // the worker, ending a run still under way and waiting for its walk back.
-    SetupTransfers transfers(worker, midiPort, window);
 
     Fl::add_check(interrupt_cb);
     allowWakeUps();

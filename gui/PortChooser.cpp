@@ -34,8 +34,10 @@ constexpr int offsetBelowPortDialog = 230;
 
 } // namespace
 
-PortChooser::PortChooser()
+PortChooser::PortChooser(Walks& walks, const Fl_Window& mainWindow)
     : Fl_Window(dialogWidth, dialogHeight, "Fennowick: choose port")
+    , walks(walks)
+    , mainWindow(mainWindow)
 {
     auto* title = new Fl_Box(margin, margin, dialogWidth - 2 * margin, titleHeight, "Ports found on this machine:");
     ports = new Fl_Hold_Browser(margin, margin + titleHeight, dialogWidth - 2 * margin, listHeight);
@@ -61,7 +63,7 @@ PortChooser::PortChooser()
     callbacks.bind(this, &PortChooser::cancelClicked, cancelButton);
 }
 
-void PortChooser::open(const Fl_Window& mainWindow)
+void PortChooser::open()
 {
     listPortsFound();
     position(mainWindow.x() + mainWindow.w() + gapToMainWindow, mainWindow.y() + offsetBelowPortDialog);
@@ -71,7 +73,7 @@ void PortChooser::open(const Fl_Window& mainWindow)
 void PortChooser::listPortsFound()
 {
     std::string whereToLook;
-    found = listPorts(walks().portsSimulated(), whereToLook);
+    found = listPorts(walks.portsSimulated(), whereToLook);
     cancelButton->label("Cancel");
     ports->clear();
     for (const FoundPort& port : found)
@@ -95,7 +97,7 @@ void PortChooser::okClicked()
         showMessage("Pick a port in the list, or type its name.");
         return;
     }
-    walks().useAndSavePort(spec, [this](const PortUseAndSave& outcome) { showOutcome(outcome); });
+    walks.useAndSavePort(spec, [this](const PortUseAndSave& outcome) { showOutcome(outcome); });
 }
 
 void PortChooser::showOutcome(const PortUseAndSave& outcome)
@@ -106,7 +108,7 @@ void PortChooser::showOutcome(const PortUseAndSave& outcome)
     }
     // Stays open, so that the user reads where the port went.
     showMessage("In use now, and saved in " + outcome.path
-                + (walks().portsSimulated() ? std::string(": ") + simulatedSaveNote : std::string()) + ".");
+                + (walks.portsSimulated() ? std::string(": ") + simulatedSaveNote : std::string()) + ".");
     cancelButton->label("Close");
 }
 
@@ -119,15 +121,4 @@ void PortChooser::showMessage(const std::string& text)
 {
     message->showText(text);
     redraw();
-}
-
-void openPortChooser(const Fl_Window& mainWindow)
-{
-    static PortChooser chooser;
-    chooser.open(mainWindow);
-}
-
-void choosePort_cb(Fl_Widget* widget, void*)
-{
-    openPortChooser(*widget->window());
 }

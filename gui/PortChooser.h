@@ -16,16 +16,19 @@
 #include <string>
 #include <vector>
 
+class Walks;
+
 // Lets the user pick one of the ports found, or type any port name in one of
 // the forms shown beside the field. OK opens the port and, once it works,
 // saves it in the user's settings file and says where; a port that does not
 // open is not saved, and the dialog says why.
 class PortChooser : public Fl_Window {
 public:
-    PortChooser();
+    // The walks and the main window must outlive the chooser.
+    PortChooser(Walks& walks, const Fl_Window& mainWindow);
 
     // Lists the ports found now and shows the dialog beside the main window.
-    void open(const Fl_Window& mainWindow);
+    void open();
 
 private:
     void listPortsFound();
@@ -35,6 +38,8 @@ private:
     void cancelClicked();
     void showMessage(const std::string& text);
 
+    Walks& walks;
+    const Fl_Window& mainWindow;
     std::vector<FoundPort> found; // in the order of the list's lines
     Fl_Hold_Browser* ports;
     Fl_Input* portName;
@@ -44,10 +49,3 @@ private:
     Fl_Button* cancelButton;
     CallbackHolder callbacks;
 };
-
-// The menu callback of File > Choose Port…: opens the one chooser beside the
-// window of the menu bar.
-void choosePort_cb(Fl_Widget* widget, void* data);
-
-// Opens the one chooser beside mainWindow.
-void openPortChooser(const Fl_Window& mainWindow);

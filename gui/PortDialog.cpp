@@ -1,7 +1,6 @@
 #include "PortDialog.h"
 
-#include "PortChooser.h"
-#include "Walks.h"
+#include "MainMenu.h"
 #include "WindowThread.h"
 
 namespace {
@@ -28,9 +27,13 @@ PortDialog::PortDialog(const Fl_Window& mainWindow)
 {
     end();
     set_non_modal();
-    callbacks.bind(this, &PortDialog::chooseClicked, chooseButton);
-    callbacks.bind(this, &PortDialog::reopenClicked, reopenButton);
     callbacks.bind(this, &PortDialog::closeClicked, closeButton);
+}
+
+void PortDialog::actOn(PanelContext& context)
+{
+    chooseButton->callback(choosePort_cb, &context);
+    reopenButton->callback(reopen_cb, &context);
 }
 
 void PortDialog::showProblem(const std::string& text)
@@ -45,17 +48,6 @@ void PortDialog::showProblem(const std::string& text)
 void PortDialog::hideProblem()
 {
     onWindowThread([this] { hide(); });
-}
-
-void PortDialog::chooseClicked()
-{
-    openPortChooser(mainWindow);
-}
-
-// The port is reopened when the walk under way is over.
-void PortDialog::reopenClicked()
-{
-    walks().reopenPort();
 }
 
 void PortDialog::closeClicked()

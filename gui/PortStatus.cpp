@@ -1,6 +1,5 @@
 #include "PortStatus.h"
 
-#include "OptionActions.h"
 #include "Pmc10.h"
 #include "PortState.h"
 #include "PortSwitch.h"

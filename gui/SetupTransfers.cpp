@@ -12,8 +12,6 @@
 
 namespace {
 
-SetupTransfers* programTransfers = nullptr;
-
 constexpr const char* fileKinds = "MIDI System Exclusive (*.syx)";
 // The titles of each item's chooser and message boxes.
 constexpr const char* backUpTitle = "Back Up PMC10 Setup";
@@ -77,14 +75,12 @@ SetupTransfers::SetupTransfers(DeviceWorker& worker, ChosenMidiPort midiPort, co
             tellBackupEnded();
     })
 {
-    programTransfers = this;
 }
 
 SetupTransfers::~SetupTransfers()
 {
     if (made)
         made->setListener({});
-    programTransfers = nullptr;
 }
 
 void SetupTransfers::backUp(std::function<void()> ended)
@@ -153,19 +149,4 @@ SetupTransferRunner& SetupTransfers::runner()
         made->setListener([this](const TransferStatus& status) { latest.offer(status); });
     }
     return *made;
-}
-
-SetupTransfers& setupTransfers()
-{
-    return *programTransfers;
-}
-
-void backup_cb(Fl_Widget*, void*)
-{
-    setupTransfers().backUp({});
-}
-
-void restore_cb(Fl_Widget*, void*)
-{
-    setupTransfers().restore();
 }

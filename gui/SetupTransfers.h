@@ -12,7 +12,6 @@
 #include <string>
 
 class DeviceWorker;
-class Fl_Widget;
 
 // File > Back Up PMC10 Setup… and Restore PMC10 Setup…: a .syx file chosen,
 // the MIDI port looked for, and the run handed to the transfer runner, whose
@@ -23,8 +22,7 @@ class SetupTransfers {
 public:
     using ChosenMidiPort = std::function<std::string()>;
 
-    // The program's transfers (setupTransfers()) while they live. The worker
-    // must outlive them. midiPort gives the user's choice of MIDI port ("" for
+    // The worker must outlive the transfers. midiPort gives the user's choice of MIDI port ("" for
     // the only one there is); it is asked when a backup or restore first
     // needs it, so that its settings are read then and not at every start.
     SetupTransfers(DeviceWorker& worker, ChosenMidiPort midiPort, const Fl_Window& mainWindow);
@@ -53,9 +51,3 @@ private:
     std::function<void()> backupEnded;
     std::optional<SetupTransferRunner> made; // goes first, while the rest is there
 };
-
-SetupTransfers& setupTransfers();
-
-// The menu callbacks of the two items.
-void backup_cb(Fl_Widget* widget, void* data);
-void restore_cb(Fl_Widget* widget, void* data);

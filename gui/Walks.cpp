@@ -12,8 +12,6 @@
 
 namespace {
 
-Walks* programWalks = nullptr;
-
 bool isIdle(const WorkerState& state)
 {
     return state.running.empty() && state.waiting.empty();
@@ -32,12 +30,6 @@ Walks::Walks(DeviceWorker& worker, PortStatus& status, bool simulated)
     , status(status)
     , simulated(simulated)
 {
-    programWalks = this;
-}
-
-Walks::~Walks()
-{
-    programWalks = nullptr;
 }
 
 void Walks::post(const std::string& label, Walk walk)
@@ -89,9 +81,4 @@ void Walks::stateShown(const WorkerState& state)
 {
     if (closing && isIdle(state))
         hideEveryWindow();
-}
-
-Walks& walks()
-{
-    return *programWalks;
 }

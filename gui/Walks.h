@@ -20,11 +20,9 @@ public:
     using Walk = std::function<void(Pmc10& device)>;
     using UseAndSaveDone = std::function<void(const PortUseAndSave& outcome)>;
 
-    // The program's walks (walks()) while it lives. The worker and the
-    // status must outlive it. A simulated program's walks go to the
-    // simulated port in place of every port.
+    // The worker and the status must outlive the walks. A simulated
+    // program's walks go to the simulated port in place of every port.
     Walks(DeviceWorker& worker, PortStatus& status, bool simulated);
-    ~Walks();
     Walks(const Walks&) = delete;
     Walks& operator=(const Walks&) = delete;
 
@@ -53,6 +51,3 @@ private:
     const bool simulated;
     bool closing = false;
 };
-
-// The walks of the program's windows, for the menu's and the widgets' callbacks.
-Walks& walks();

@@ -1,11 +1,12 @@
 #include "OptionActions.h"
 
 #include "ExitCode.h"
-#include "DataLines.h"
-#include "HeldPort.h"
+#include "Pmc10.h"
 #include "PortChoice.h"
 #include "PortKinds.h"
 #include "PortSetting.h"
+#include "PortState.h"
+#include "PortSwitch.h"
 #include "Version.h"
 
 #include <iostream>
@@ -75,13 +76,14 @@ int savePort(const std::string& spec, const std::string& programName)
         reportUsageError(programName, "--save-port: " + problem);
         return exitUsage;
     }
-    const PortUseAndSave outcome = useAndSavePort(spec, [&spec, simulated] {
-        const OpenedPort opened = openHeld(createPort(spec, simulated), spec);
-        std::string failure = opened.opened ? std::string() : opened.port->failure();
-        if (opened.opened && !opened.port->write(idleByte))
-            failure = opened.port->lossReason();
-        closeHeld(*opened.port);
-        return failure;
+    // A device with no port yet, which the switch gives the port; it leaves
+    // the lines idle, pressing nothing, and gives the port back as it goes.
+    Pmc10 device({}, portOpener(simulated, printPortNotice));
+    const PortUseAndSave outcome = switchAndSavePort(device, spec, [&device](const PortSwitch& switched) {
+        if (switched.step != PortSwitch::Step::opened)
+            return switched.problem;
+        device.releaseKeys();
+        return device.portFailureReason();
     });
     switch (outcome.step) {
     case PortUseAndSave::Step::unsavable:
@@ -105,6 +107,11 @@ int savePort(const std::string& spec, const std::string& programName)
 }
 
 } // namespace
+
+void printPortNotice(const std::string& text)
+{
+    std::cerr << text << std::endl;
+}
 
 void printOptionsHelp(const std::string& programName, bool takesWords)
 {

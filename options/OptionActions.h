@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PortOpening.h"
 #include "ProgramOptions.h"
 
 #include <optional>
@@ -9,18 +10,6 @@
 // program that shows the port's state itself, no port until another is chosen;
 // for a run that opens no port, a mention on standard error.
 enum class SettingsPortProblem { isUsageError, leavesNoPort, isMentioned };
-
-// The port a run opens: the SPEC chosen, empty for the automatic choice, or
-// why none may open (a malformed port in a settings file, for a program that
-// shows its port's state); and whether the program is a simulated one.
-struct PortRequest {
-    std::string spec;
-    std::string refusal;
-    bool simulated = false;
-};
-
-// The line that starts every report of a port that did not open.
-constexpr const char* portNotOpenedLine = "Error during initialization of WinIo.";
 
 // The program's name as its messages start with it: the path it was run by,
 // without the folders.
@@ -43,6 +32,9 @@ constexpr const char* simulatedSaveNote = "saved without a check (the simulated 
 std::optional<int> runOptions(const ProgramOptions& options, const std::string& programName,
                               void (*printHelp)(const std::string& programName), PortRequest& port,
                               SettingsPortProblem settingsPortProblem = SettingsPortProblem::isUsageError);
+
+// Shows a port's notice while it opens (see portOpener) on standard error.
+void printPortNotice(const std::string& text);
 
 // The options part of --help; takesWords for a program whose options come
 // before words.

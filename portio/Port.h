@@ -4,8 +4,13 @@
 #include "FoundPort.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// A line a port tells the user while it opens, e.g. that it waits for
+// another program to give it up; the front end shows it.
+using PortNotice = std::function<void(const std::string& text)>;
 
 // One way to the cable's four data lines: a ppdev device, direct I/O, a USB
 // adapter, GPIO pins. Bit n of each byte written drives data line Dn; bits 4
@@ -21,6 +26,10 @@ public:
     // Opens the port spec names (or the kind's own default for an empty spec).
     // False when it cannot, with failure() naming the port and what to do.
     virtual bool open(const std::string& spec) = 0;
+
+    // Where open tells what it waits for; the kinds that never wait tell
+    // nothing.
+    virtual void tellNoticesTo(PortNotice) {}
 
     // Returns once value is on the lines, so that a key's hold counts from
     // here. False when the write failed; failure() then gives the reason.

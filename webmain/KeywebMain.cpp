@@ -93,7 +93,7 @@ int runKeyweb(int argc, char* argv[])
             return exitNoPort;
         }
     }
-    const PortOpener opener = portOpener(port.simulated);
+    const PortOpener opener = portOpener(port.simulated, printPortNotice);
     Pmc10 device(openRequested(port, opener), opener);
     DeviceWorker worker(device);
     // The page shows no way back.

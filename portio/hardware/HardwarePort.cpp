@@ -4,6 +4,7 @@
 #include "ParportDiscovery.h"
 
 #include <sstream>
+#include <utility>
 
 HardwarePort::HardwarePort(SystemCalls& system, std::uint16_t dataRegister, OtherPortsAdvice otherPorts)
     : system_(system)
@@ -19,6 +20,11 @@ std::string HardwarePort::checkSpec(const std::string&) const
     return {};
 }
 
+void HardwarePort::tellNoticesTo(PortNotice notice)
+{
+    notice_ = std::move(notice);
+}
+
 bool HardwarePort::open(const std::string&)
 {
     if (isOpen())
@@ -26,7 +32,7 @@ bool HardwarePort::open(const std::string&)
     failure_.clear();
     writeError_.clear();
     device_ = findParportDevice(system_, dataRegister_);
-    const std::optional<PpdevFailure> ppdevFailure = ppdev_.claim(device_);
+    const std::optional<PpdevFailure> ppdevFailure = ppdev_.claim(device_, notice_);
     if (!ppdevFailure)
         return true;
     const std::optional<int> directIoError = directIo_.enable(dataRegister_);

@@ -21,6 +21,7 @@ public:
 
     std::string checkSpec(const std::string& spec) const override;
     // spec is ignored: the port is found from the data register's address.
+    void tellNoticesTo(PortNotice notice) override;
     bool open(const std::string& spec = {}) override;
     // Async-signal-safe.
     bool write(std::uint8_t value) override;
@@ -41,5 +42,6 @@ private:
     DirectIoSession directIo_;
     std::string device_;
     std::string failure_;
+    PortNotice notice_;
     WriteError writeError_;
 };

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -94,11 +93,6 @@ std::optional<std::vector<std::string>> LinuxSystemCalls::listDirectory(const st
     }
     ::closedir(directory);
     return names;
-}
-
-void LinuxSystemCalls::writeStandardError(const std::string& line)
-{
-    std::cerr << line << std::endl;
 }
 
 namespace {

@@ -15,5 +15,4 @@ public:
     bool processorHasIoPorts() const override;
     std::optional<std::string> readTextFile(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
-    void writeStandardError(const std::string& line) override;
 };

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 PpdevPort::PpdevPort(SystemCalls& system)
     : system_(system)
@@ -23,6 +24,11 @@ std::string PpdevPort::checkSpec(const std::string& spec) const
     return "\"" + spec + "\" is not a ppdev device; write it as " + form + ", for example /dev/parport0";
 }
 
+void PpdevPort::tellNoticesTo(PortNotice notice)
+{
+    notice_ = std::move(notice);
+}
+
 bool PpdevPort::open(const std::string& spec)
 {
     if (session_.isClaimed())
@@ -30,7 +36,7 @@ bool PpdevPort::open(const std::string& spec)
     device_ = spec;
     failure_.clear();
     writeError_.clear();
-    const std::optional<PpdevFailure> problem = session_.claim(device_);
+    const std::optional<PpdevFailure> problem = session_.claim(device_, notice_);
     if (!problem)
         return true;
     failure_ = describePpdevFailure(device_, *problem);

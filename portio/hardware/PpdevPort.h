@@ -17,6 +17,7 @@ public:
     explicit PpdevPort(SystemCalls& system);
 
     std::string checkSpec(const std::string& spec) const override;
+    void tellNoticesTo(PortNotice notice) override;
     bool open(const std::string& spec) override;
     // Async-signal-safe.
     bool write(std::uint8_t value) override;
@@ -34,5 +35,6 @@ private:
     PpdevSession session_;
     std::string device_;
     std::string failure_;
+    PortNotice notice_;
     WriteError writeError_;
 };

@@ -17,7 +17,7 @@ PpdevSession::~PpdevSession()
     release();
 }
 
-std::optional<PpdevFailure> PpdevSession::claim(const std::string& device)
+std::optional<PpdevFailure> PpdevSession::claim(const std::string& device, const PortNotice& notice)
 {
     const int fd = system_.openFile(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
@@ -28,7 +28,7 @@ std::optional<PpdevFailure> PpdevSession::claim(const std::string& device)
         undo(fd, reached);
         return PpdevFailure{action, error};
     };
-    if (!lockExclusively(fd, device))
+    if (!lockExclusively(fd, device, notice))
         return failAt("lock", Progress::Opened);
     if (system_.ioctl(fd, PPCLAIM, nullptr) < 0)
         return failAt("claim", Progress::Locked);
@@ -42,13 +42,14 @@ std::optional<PpdevFailure> PpdevSession::claim(const std::string& device)
 
 // PPCLAIM alone would wait silently while another program holds the port;
 // the lock lets us tell the user why nothing happens.
-bool PpdevSession::lockExclusively(int fd, const std::string& device)
+bool PpdevSession::lockExclusively(int fd, const std::string& device, const PortNotice& notice)
 {
     if (system_.flock(fd, LOCK_EX | LOCK_NB) == 0)
         return true;
     if (errno != EWOULDBLOCK)
         return false;
-    system_.writeStandardError("waiting for " + device + ", in use by another program");
+    if (notice)
+        notice("waiting for " + device + ", in use by another program");
     int result = 0;
     while ((result = system_.flock(fd, LOCK_EX)) < 0 && errno == EINTR) {
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Port.h"
 #include "SystemCalls.h"
 
 #include <atomic>
@@ -24,7 +25,8 @@ public:
     PpdevSession& operator=(const PpdevSession&) = delete;
 
     // Opens, locks and claims device; leaves nothing open when a step fails.
-    std::optional<PpdevFailure> claim(const std::string& device);
+    // Another program's lock is waited for, after telling notice so.
+    std::optional<PpdevFailure> claim(const std::string& device, const PortNotice& notice);
 
     // Async-signal-safe: false when no port is claimed or the write failed.
     bool writeData(std::uint8_t value);
@@ -35,7 +37,7 @@ public:
 private:
     enum class Progress { Opened, Locked, Claimed };
 
-    bool lockExclusively(int fd, const std::string& device);
+    bool lockExclusively(int fd, const std::string& device, const PortNotice& notice);
     void undo(int fd, Progress reached);
 
     SystemCalls& system_;

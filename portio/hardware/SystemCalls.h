@@ -29,9 +29,6 @@ public:
     // The names in a directory, "." and ".." left out, in no particular
     // order; empty optional when it cannot be read.
     virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
-
-    // One line for the user on standard error, without its newline.
-    virtual void writeStandardError(const std::string& line) = 0;
 };
 
 // The calls the port kinds make: the real ones, unless a test put its own in

@@ -30,7 +30,7 @@ protected:
     }
 
     PanelWalks panel;
-    CalibrationWindow window;
+    CalibrationWindow window{panel.walks};
 };
 
 TEST_F(CalibrationWindowTest, IsASmallWindowWithOneEngravedButton)

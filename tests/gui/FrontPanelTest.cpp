@@ -38,8 +38,9 @@ protected:
 
     StreamCapture output{std::cout};
     PanelWalks walks;
+    PanelParts parts{walks};
     Fl_Window window{1, 1};
-    FrontPanel panel;
+    FrontPanel panel{parts.context};
 };
 
 TEST_F(FrontPanelTest, BuildsTheMenuBarBesideItself)
@@ -54,6 +55,7 @@ TEST_F(FrontPanelTest, BuildsTheMenuBarBesideItself)
     EXPECT_EQ(menuBar->w(), 640);
     EXPECT_EQ(menuBar->h(), 30);
     EXPECT_EQ(menuBar->label(), nullptr);
+    EXPECT_EQ(menuBar->user_data(), &parts.context) << "the items' callbacks find their context there";
 }
 
 TEST_F(FrontPanelTest, LoadPictureTakesThePicturesSizeAndKeepsThePosition)

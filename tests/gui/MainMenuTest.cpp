@@ -1,11 +1,8 @@
 #include "AboutText.h"
-#include "CalibrationWindow.h"
 #include "CoreTestSupport.h"
 #include "FrontPanel.h"
 #include "MainMenu.h"
 #include "PanelWalks.h"
-#include "PortChooser.h"
-#include "SetupTransfers.h"
 
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Window.H>
@@ -99,8 +96,10 @@ TEST(MainMenu, HasEveryItemInOrder)
 TEST(MainMenu, TheMenuBarHoldsItsOwnCopy)
 {
     StreamCapture output(std::cout);
+    PanelWalks walks;
+    PanelParts parts(walks);
     Fl_Window window(1, 1);
-    FrontPanel panel;
+    FrontPanel panel(parts.context);
     window.end();
     const auto* menuBar = static_cast<const Fl_Menu_Bar*>(window.child(1));
     EXPECT_NE(menuBar->menu(), mainMenu);
@@ -110,22 +109,39 @@ TEST(MainMenu, TheMenuBarHoldsItsOwnCopy)
 
 struct MenuProcedure {
     const char* name;
-    Fl_Callback* callback;
-    int number;
+    const char* path;
     std::string keys;
 };
 
-class MenuAction : public ::testing::TestWithParam<MenuProcedure> {};
+// The main window's panel with its menu bar, built as keypanel builds it but
+// never shown; the items are picked as a click picks them.
+class MenuBarTest : public ::testing::Test {
+protected:
+    MenuBarTest()
+    {
+        window.end();
+        fakeport::clearEvents();
+    }
+
+    std::string walked()
+    {
+        walks.waitUntilIdle();
+        return strokes(fakeport::events());
+    }
+
+    StreamCapture output{std::cout};
+    PanelWalks walks;
+    PanelParts parts{walks};
+    Fl_Window window{1, 1};
+    FrontPanel panel{parts.context};
+};
+
+class MenuAction : public MenuBarTest, public ::testing::WithParamInterface<MenuProcedure> {};
 
 TEST_P(MenuAction, PressesTheProceduresKeys)
 {
-    PanelWalks walks;
-    fakeport::clearEvents();
-    StreamCapture output(std::cout);
-    int number = GetParam().number;
-    GetParam().callback(nullptr, &number);
-    walks.waitUntilIdle();
-    EXPECT_EQ(strokes(fakeport::events()), GetParam().keys);
+    pickMenuItem(window, GetParam().path);
+    EXPECT_EQ(walked(), GetParam().keys);
 }
 
 const std::string walkBack = "pause 500 " + codesOf("PREV×3 ENTER PREV ENTER PREV×4 ENTER");
@@ -134,18 +150,28 @@ const std::string walkBack = "pause 500 " + codesOf("PREV×3 ENTER PREV ENTER PR
 INSTANTIATE_TEST_SUITE_P(
     Procedures, MenuAction,
     ::testing::Values(
-        MenuProcedure{"Channel1", channel_cb, 1, codesOf("MENU×4 ENTER×2 NEXT×2 1") + " " + walkBack},
-        MenuProcedure{"Channel16", channel_cb, 16, codesOf("MENU×4 ENTER×2 NEXT×2 1 6") + " " + walkBack},
-        MenuProcedure{"DumpStart", dumpStart_cb, 0, codesOf("MENU×4 ENTER×2 NEXT×5 ENTER×2")},
-        MenuProcedure{"DumpReturn", dumpReturn_cb, 0, codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")}),
+        MenuProcedure{"Channel1", "&Compound Commands/&Set PMC10 Device Channel/Channel  1",
+                      codesOf("MENU×4 ENTER×2 NEXT×2 1") + " " + walkBack},
+        MenuProcedure{"Channel16", "&Compound Commands/&Set PMC10 Device Channel/Channel 16",
+                      codesOf("MENU×4 ENTER×2 NEXT×2 1 6") + " " + walkBack},
+        MenuProcedure{"DumpStart", "&Compound Commands/Initiate Midi Data D&ump from PMC10/Start Midi Data D&ump",
+                      codesOf("MENU×4 ENTER×2 NEXT×5 ENTER×2")},
+        MenuProcedure{"DumpReturn",
+                      "&Compound Commands/Initiate Midi Data D&ump from PMC10/Return from Midi Data D&ump",
+                      codesOf("PREV×6 ENTER PREV ENTER PREV×4 ENTER")}),
     [](const ::testing::TestParamInfo<MenuProcedure>& info) { return std::string(info.param.name); });
 
+// Threads are started in the child only.
 TEST(MainMenuDeathTest, ExitOutsideAWalkEndsTheProcessWithStatusZero)
 {
     EXPECT_EXIT(
         {
             PanelWalks walks;
-            exit_cb(nullptr, nullptr);
+            PanelParts parts(walks);
+            Fl_Window window(1, 1);
+            FrontPanel panel(parts.context);
+            window.end();
+            pickMenuItem(window, "&File/E&xit");
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,8 @@
 
 #include <FL/Fl.H>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 constexpr int deadlineWaits = 600;
@@ -33,4 +35,23 @@ bool PanelWalks::serveUntil(const std::function<bool()>& done)
         Fl::wait(waitSeconds);
     }
     return done();
+}
+
+PanelParts::PanelParts(PanelWalks& walks)
+    : chooser(walks.walks, mainWindow)
+    , calibration(walks.walks)
+    , transfers(walks.worker, [] { return std::string(); }, mainWindow)
+    , context{walks.walks, transfers, chooser, calibration, dialog}
+{
+    mainWindow.end();
+    dialog.actOn(context);
+}
+
+void pickMenuItem(Fl_Window& window, const char* path)
+{
+    auto* menuBar = dynamic_cast<Fl_Menu_Bar*>(window.child(1));
+    ASSERT_NE(menuBar, nullptr);
+    const Fl_Menu_Item* item = menuBar->find_item(path);
+    ASSERT_NE(item, nullptr) << path;
+    menuBar->picked(item);
 }

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "CalibrationWindow.h"
 #include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "FakePort.h"
+#include "PanelContext.h"
 #include "Pmc10.h"
+#include "PortChooser.h"
+#include "PortDialog.h"
 #include "PortStatus.h"
+#include "SetupTransfers.h"
 #include "Walks.h"
+
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Window.H>
 
 #include <functional>
 #include <iostream>
@@ -50,7 +58,7 @@ private:
 
 // The program's walks on the fake port, set up as keypanel sets them up: the
 // device worker, the port status with a recording view and its errors in a
-// string, and the walks the callbacks reach through walks().
+// string, and the walks.
 class PanelWalks {
 public:
     // Lets the worker's thread wake the test's event loop.
@@ -73,3 +81,22 @@ public:
     DeviceTelling telling{worker, &std::cout, std::cerr};
     Walks walks{worker, status, false};
 };
+
+// What keypanel's callbacks act on, over the walks, made as keypanel makes it
+// but never shown: a FrontPanel built on context gives its menu bar the
+// context, as in the program.
+class PanelParts {
+public:
+    explicit PanelParts(PanelWalks& walks);
+
+    Fl_Window mainWindow{1, 1};
+    PortDialog dialog{mainWindow};
+    PortChooser chooser;
+    CalibrationWindow calibration;
+    SetupTransfers transfers;
+    PanelContext context;
+};
+
+// Picks the item at path ("&File/E&xit") of the menu bar in window, the
+// FrontPanel's window, as a click on it would.
+void pickMenuItem(Fl_Window& window, const char* path);

@@ -1,6 +1,5 @@
 #include "CoreTestSupport.h"
 #include "FrontPanel.h"
-#include "MainMenu.h"
 #include "PanelWalks.h"
 
 #include <FL/Fl_Window.H>
@@ -34,8 +33,9 @@ protected:
 
     StreamCapture output{std::cout};
     PanelWalks walks;
+    PanelParts parts{walks};
     Fl_Window window{1, 1};
-    FrontPanel panel;
+    FrontPanel panel{parts.context};
 };
 
 // The callbacks return at once, while a walk is under way, and what they
@@ -45,8 +45,7 @@ TEST_F(WalksTest, ClicksAndMenuItemsDuringAWalkWaitTheirTurn)
     HeldWalk held;
     held.postTo(walks.walks);
     clickEnter();
-    int channel = 2;
-    channel_cb(nullptr, &channel);
+    pickMenuItem(window, "&Compound Commands/&Set PMC10 Device Channel/Channel  2");
     clickEnter();
     EXPECT_EQ(walks.worker.state().running, "held");
     EXPECT_EQ(walks.worker.state().waiting, (Labels{"ENTER", "channel 2", "ENTER"}));
@@ -75,8 +74,7 @@ TEST_F(WalksTest, CloseDuringAWalkEndsItAtAStrokeBoundaryAndDropsTheWaitingInput
         device.setPmc10Channel(1);
     });
     twoStrokes.get_future().wait();
-    int channel = 3;
-    channel_cb(nullptr, &channel);
+    pickMenuItem(window, "&Compound Commands/&Set PMC10 Device Channel/Channel  3");
     EXPECT_TRUE(walks.walks.endAndClose());
     EXPECT_EQ(walks.worker.state().waiting, Labels{});
     clickEnter();

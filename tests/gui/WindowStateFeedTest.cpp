@@ -61,8 +61,9 @@ protected:
 
     StreamCapture output{std::cout};
     PanelWalks walks;
+    PanelParts parts{walks};
     Fl_Window window{1, 1};
-    FrontPanel panel;
+    FrontPanel panel{parts.context};
     int shows = 0;
     WindowStateFeed feed{walks.worker, [this](const WorkerState& state) {
                              ++shows;

@@ -83,20 +83,23 @@ TEST_F(HardwarePortTest, FailedWriteReportsFalseAndLeavesErrnoAlone)
     EXPECT_EQ(errno, EINTR);
 }
 
-TEST_F(HardwarePortTest, PortInUseSaysOnceWhyItWaitsThenClaims)
+// The notice goes to whoever opens the port, in the order of the calls.
+TEST_F(HardwarePortTest, PortInUseTellsOnceWhyItWaitsThenClaims)
 {
     system.errors["flock LOCK_EX|LOCK_NB"] = {EWOULDBLOCK};
+    port.tellNoticesTo([this](const std::string& text) { system.calls.push_back("notice: " + text); });
 
     ASSERT_TRUE(port.open());
 
     EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC",
                                    "flock LOCK_EX|LOCK_NB",
-                                   "stderr: waiting for /dev/parport0, in use by another program",
+                                   "notice: waiting for /dev/parport0, in use by another program",
                                    "flock LOCK_EX",
                                    "ioctl PPCLAIM",
                                    "ioctl PPDATADIR 0"}));
 }
 
+// With nobody told, the port still waits.
 TEST_F(HardwarePortTest, WaitInterruptedBySignalGoesOnWaiting)
 {
     system.errors["flock LOCK_EX|LOCK_NB"] = {EWOULDBLOCK};
@@ -106,7 +109,6 @@ TEST_F(HardwarePortTest, WaitInterruptedBySignalGoesOnWaiting)
 
     EXPECT_EQ(system.calls, (Calls{"open /dev/parport0 O_RDWR|O_CLOEXEC",
                                    "flock LOCK_EX|LOCK_NB",
-                                   "stderr: waiting for /dev/parport0, in use by another program",
                                    "flock LOCK_EX",
                                    "flock LOCK_EX",
                                    "flock LOCK_EX",

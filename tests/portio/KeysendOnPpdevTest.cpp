@@ -99,6 +99,18 @@ TEST_F(KeysendOnPpdev, MissingNamedDeviceIsReportedAndNothingElseIsTried)
     EXPECT_EQ(system.calls, Calls{"open /dev/parport7 O_RDWR|O_CLOEXEC"});
 }
 
+// Another program holds the port: keysend says on standard error why it
+// waits, and goes on once the port is free.
+TEST_F(KeysendOnPpdev, APortHeldByAnotherProgramIsWaitedForAfterANotice)
+{
+    system.errors["flock LOCK_EX|LOCK_NB"] = {EWOULDBLOCK};
+    const Outcome outcome = run({"--port", "/dev/parport1", "menu"});
+
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "waiting for /dev/parport1, in use by another program\n");
+    EXPECT_EQ(writes(), (Calls{"0xff", "0xfb", "0xff", "0xff", "0xff", "0xff"}));
+}
+
 // A Raspberry Pi: no parallel port, no I/O ports, GPIO chips. Without --port
 // the automatic choice says so and points to the GPIO kind.
 TEST_F(KeysendOnPpdev, WithoutParallelAndIoPortsTheAutomaticChoicePointsToGpio)

@@ -174,8 +174,3 @@ std::optional<std::vector<std::string>> RecordingSystemCalls::listDirectory(cons
         return std::nullopt;
     return directory->second;
 }
-
-void RecordingSystemCalls::writeStandardError(const std::string& line)
-{
-    record("stderr: " + line);
-}

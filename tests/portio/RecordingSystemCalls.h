@@ -39,7 +39,6 @@ public:
     bool processorHasIoPorts() const override { return ioPorts; }
     std::optional<std::string> readTextFile(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
-    void writeStandardError(const std::string& line) override;
 
 private:
     int record(const std::string& call, int success = 0);
