@@ -306,24 +306,38 @@ def key_presses(changes):
 class Interrupts(Case):
     """Ctrl+C (kill -INT on the wine process reaches the console handler) in
     a hold and in a rest: the lines left idle, the device given back, and
-    the status of an interrupt as on Linux."""
+    the status of an interrupt as on Linux. Where the signal lands is up to
+    the machine, so each is tried until the log shows it there."""
+
+    ATTEMPTS = 10
 
     def test_ctrl_c(self):
         complete = key_presses(self.simulated(LONG_WALK)[0])
         for kind in (FTDI, IO):
             for phase, holding in (("hold", True), ("rest", False)):
                 with self.subTest(port=kind.port, phase=phase):
-                    installed = self.install(kind.driver)
-                    process = installed.start(["--port", kind.port, *LONG_WALK], WITH_BOARD)
-                    self.wait_for(installed, process, lambda: self.walking(kind.writes(installed), holding))
-                    process.send_signal(signal.SIGINT)
-                    run = installed.finish(process)
-                    self.assertEqual(run.status, 130, run.errors)
-                    self.assertTrue(run.errors.startswith("keysend: stopped after pressing MENU"), run.errors)
-                    writes = kind.writes(installed)
-                    self.assertLess(key_presses(states(writes)), complete, "the walk ran to its end")
-                    self.assertEqual(writes[-1][1], IDLE)
-                    self.assertEqual(kind.calls(installed)[-len(kind.closing):], kind.closing)
+                    for _ in range(self.ATTEMPTS):
+                        if self.interrupt(kind, holding, complete) == holding:
+                            break
+                    else:
+                        self.fail("no interrupt of %d came in a %s" % (self.ATTEMPTS, phase))
+
+    def interrupt(self, kind, holding, complete):
+        """Whether the signal sent in a hold (or a rest) cut a hold short."""
+        installed = self.install(kind.driver)
+        process = installed.start(["--port", kind.port, *LONG_WALK], WITH_BOARD)
+        self.wait_for(installed, process, lambda: self.walking(kind.writes(installed), holding))
+        process.send_signal(signal.SIGINT)
+        run = installed.finish(process)
+        self.assertEqual(run.status, 130, run.errors)
+        self.assertTrue(run.errors.startswith("keysend: stopped after pressing MENU"), run.errors)
+        writes = kind.writes(installed)
+        changes = states(writes)
+        self.assertLess(key_presses(changes), complete, "the walk ran to its end")
+        self.assertEqual(writes[-1][1], IDLE)
+        self.assertEqual(kind.calls(installed)[-len(kind.closing):], kind.closing)
+        last_key = max(index for index, (_, state) in enumerate(changes) if state != IDLE & DATA_LINES)
+        return changes[last_key + 1][0] - changes[last_key][0] < HOLD_MICROS
 
     @staticmethod
     def walking(writes, holding):
