@@ -157,9 +157,6 @@ class Installed:
     def run(self, arguments, extra=None, program=None):
         return self.finish(self.start(arguments, extra, program))
 
-    def d2xx_calls(self):
-        return [call for _, call in logged(self.d2xx_log)]
-
 
 class Case(unittest.TestCase):
     def setUp(self):
@@ -174,13 +171,13 @@ class Case(unittest.TestCase):
         return Installed(os.path.join(self.scratch, str(self.count)), drivers)
 
     def simulated(self, arguments):
-        """keysend-sim.exe's states for the same words, and its run."""
+        """The states keysend-sim.exe drives the lines through for the same words."""
         trace = os.path.join(self.scratch, "sim-%d.trace" % self.count)
         installed = self.install()
         run = installed.run(arguments, {"PMC10_SIM_TRACE": windows_path(trace)},
                             program=os.path.join(PROGRAMS, "keysend-sim.exe"))
         self.assertEqual((run.status, run.errors), (0, ""))
-        return states(sim_writes(trace)), run
+        return states(sim_writes(trace))
 
     def assertSameWalk(self, simulated, driven):
         self.assertEqual(state_text(driven), state_text(simulated))
@@ -223,7 +220,7 @@ class Walks(Case):
 
     def test_record_and_walk_back(self):
         words = ["r", "editpatchname"]
-        simulated, _ = self.simulated(words)
+        simulated = self.simulated(words)
         for kind in (FTDI, IO):
             with self.subTest(port=kind.port):
                 installed = self.install(kind.driver)
@@ -236,7 +233,7 @@ class Walks(Case):
         script = os.path.join(self.scratch, "walk.keysend")
         with open(script, "w") as text:
             text.write("#!keysend -f\nmenu   # a note\n\nr editpatchname\n")
-        simulated, _ = self.simulated(["-f", windows_path(script)])
+        simulated = self.simulated(["-f", windows_path(script)])
         installed = self.install(D2XX)
         run = installed.run(["--port", "ftdi", "-f", windows_path(script)], WITH_BOARD)
         self.assertEqual((run.status, run.output, run.errors), (0, "", ""))
@@ -312,7 +309,7 @@ class Interrupts(Case):
     ATTEMPTS = 10
 
     def test_ctrl_c(self):
-        complete = key_presses(self.simulated(LONG_WALK)[0])
+        complete = key_presses(self.simulated(LONG_WALK))
         for kind in (FTDI, IO):
             for phase, holding in (("hold", True), ("rest", False)):
                 with self.subTest(port=kind.port, phase=phase):
@@ -388,7 +385,7 @@ class Settings(Case):
         self.assertEqual(state_text(states(IO.writes(installed))), "f b f")
 
     def test_port_in_the_file_is_used(self):
-        simulated, _ = self.simulated(["r", "editpatchname"])
+        simulated = self.simulated(["r", "editpatchname"])
         os.makedirs(self.folder)
         with open(os.path.join(self.folder, "keysend.conf"), "w") as settings:
             settings.write("# the USB board\r\nport = ftdi\r\n")
