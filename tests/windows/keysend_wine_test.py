@@ -251,6 +251,9 @@ class Drivers(Case):
     CASES = [
         ("NoD2xx", FTDI, (), {}, 1,
          OPEN_FAILED + "keysend: no FTDI D2XX driver found (ftd2xx64.dll): " + INSTALL_D2XX + "\n", []),
+        ("D2xxWithoutBitBang", FTDI, (("d2xx-partial", "ftd2xx64.dll"),), WITH_BOARD, 1,
+         OPEN_FAILED + "keysend: the FTDI D2XX driver @FOLDER@\\ftd2xx64.dll has no FT_SetBitMode; " + INSTALL_D2XX
+         + ", in its current version\n", []),
         ("NoBoard", FTDI, (D2XX,), {}, 1,
          OPEN_FAILED + "keysend: no FTDI device found: plug the USB board in (FT232R, FT232H, FT2232H or "
          "FT4232H), or name it with --port ftdi:DESC\n", ["FT_CreateDeviceInfoList 0"]),
@@ -274,6 +277,7 @@ class Drivers(Case):
             with self.subTest(name):
                 installed = self.install(*drivers)
                 run = installed.run(["--port", kind.port, "r", "editpatchname"], environment)
+                errors = errors.replace("@FOLDER@", windows_path(installed.folder))
                 self.assertEqual((run.status, run.output, run.errors), (status, "", errors))
                 self.assertEqual(kind.calls(installed), calls)
 
