@@ -6,6 +6,7 @@
 #include "PortChoice.h"
 #include "PortKinds.h"
 #include "PortSetting.h"
+#include "ProgramName.h"
 #include "Version.h"
 
 #include <iostream>
@@ -156,8 +157,7 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
 
 std::string programBaseName(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return programNameIn(path);
 }
 
 bool isSimulatedProgram(const std::string& programName)
