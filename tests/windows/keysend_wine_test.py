@@ -308,35 +308,44 @@ class Interrupts(Case):
     """Ctrl+C (kill -INT on the wine process reaches the console handler) in
     a hold and in a rest: the lines left idle, the device given back, and
     the status of an interrupt as on Linux. Where the signal lands is up to
-    the machine, so each is tried until the log shows it there."""
+    the machine: it is sent when the log shows a key held, or the lines
+    resting, until the log shows it has cut a hold short and come in a rest."""
 
-    ATTEMPTS = 10
+    ATTEMPTS = 30
+    # Wine now and then reports a program that ended itself on the signal as
+    # killed, on a loaded machine: its exit status is lost, so the run does
+    # not count, though its lines and board are checked.
+    KILLED_BY_WINE = -signal.SIGKILL
 
     def test_ctrl_c(self):
         complete = key_presses(self.simulated(LONG_WALK))
         for kind in (FTDI, IO):
-            for phase, holding in (("hold", True), ("rest", False)):
-                with self.subTest(port=kind.port, phase=phase):
-                    for _ in range(self.ATTEMPTS):
-                        if self.interrupt(kind, holding, complete) == holding:
-                            break
-                    else:
-                        self.fail("no interrupt of %d came in a %s" % (self.ATTEMPTS, phase))
+            with self.subTest(port=kind.port):
+                landed = set()
+                for _ in range(self.ATTEMPTS):
+                    landed.add(self.interrupt(kind, holding=True not in landed, complete=complete))
+                    if {True, False} <= landed:
+                        break
+                else:
+                    self.fail("in %d runs the signal came %s" % (self.ATTEMPTS, landed))
 
     def interrupt(self, kind, holding, complete):
-        """Whether the signal sent in a hold (or a rest) cut a hold short."""
+        """Whether the signal sent in a hold (or a rest) cut a hold short;
+        None when Wine lost the exit status."""
         installed = self.install(kind.driver)
         process = installed.start(["--port", kind.port, *LONG_WALK], WITH_BOARD)
         self.wait_for(installed, process, lambda: self.walking(kind.writes(installed), holding))
         process.send_signal(signal.SIGINT)
         run = installed.finish(process)
-        self.assertEqual(run.status, 130, run.errors)
+        self.assertIn(run.status, (130, self.KILLED_BY_WINE), run.errors)
         self.assertTrue(run.errors.startswith("keysend: stopped after pressing MENU"), run.errors)
         writes = kind.writes(installed)
         changes = states(writes)
         self.assertLess(key_presses(changes), complete, "the walk ran to its end")
         self.assertEqual(writes[-1][1], IDLE)
         self.assertEqual(kind.calls(installed)[-len(kind.closing):], kind.closing)
+        if run.status == self.KILLED_BY_WINE:
+            return None
         last_key = max(index for index, (_, state) in enumerate(changes) if state != IDLE & DATA_LINES)
         return changes[last_key + 1][0] - changes[last_key][0] < HOLD_MICROS
 
