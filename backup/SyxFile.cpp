@@ -2,11 +2,11 @@
 
 #include "AtomicFile.h"
 #include "SysexParser.h"
+#include "WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -67,30 +67,26 @@ SyxContent readSyxFile(const std::string& path)
 {
     const std::string cannotRead = "cannot read " + path + ": ";
     std::error_code error;
-    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    const std::filesystem::file_type type = std::filesystem::status(std::filesystem::u8path(path), error).type();
     if (type == std::filesystem::file_type::directory)
         return {{}, cannotRead + std::strerror(EISDIR)};
     if (!error && type != std::filesystem::file_type::regular)
         return {{}, cannotRead + "not a regular file"};
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {{}, cannotRead + std::strerror(errno)};
-    MidiBytes bytes;
-    char buffer[4096];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
-        bytes.insert(bytes.end(), buffer, buffer + file.gcount());
-    if (file.bad())
-        return {{}, cannotRead + std::strerror(errno)};
-    return checkSyxFile(path, bytes);
+    std::string text;
+    int readError = 0;
+    if (!readWholeFile(path, text, readError))
+        return {{}, cannotRead + std::strerror(readError)};
+    return checkSyxFile(path, MidiBytes(text.begin(), text.end()));
 }
 
 BackupTarget checkBackupTarget(const std::string& path, bool replace)
 {
     std::error_code unused;
     // A folder cannot be replaced by a file, with --force or without.
-    if (std::filesystem::is_directory(path, unused))
+    const std::filesystem::path named = std::filesystem::u8path(path);
+    if (std::filesystem::is_directory(named, unused))
         return {BackupTarget::Problem::cannotWrite, "cannot write " + path + ": " + std::strerror(EISDIR)};
-    const bool exists = std::filesystem::symlink_status(path, unused).type() != std::filesystem::file_type::not_found;
+    const bool exists = std::filesystem::symlink_status(named, unused).type() != std::filesystem::file_type::not_found;
     if (exists && !replace)
         return {BackupTarget::Problem::exists, path + " exists already"};
     const std::string problem = whyCannotCreate(path);

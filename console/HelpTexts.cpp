@@ -1,6 +1,7 @@
 #include "HelpTexts.h"
 
 #include "OptionActions.h"
+#include "SystemTexts.h"
 #include "Vocabulary.h"
 
 #include <initializer_list>
@@ -34,11 +35,10 @@ void printUsage(const std::string& programName)
         "  first argument. You can also mix them and send entire command sequences.",
         "  \"r\" as the first argument will have the PMC 10 return to performance mode.",
         "",
-        "  The port is written through the Linux ppdev driver (/dev/parport*),",
-        "  or through direct I/O when run as root, where WinIO was used on Windows",
-        "  to allow access to the parallel port on Win2K.",
-        "  Questions/Comments: see the README and the manual page keysend(1).",
-        "  Permissions, the ppdev module and troubleshooting: README, section Troubleshooting.",
+    });
+    for (const char* line : systemtext::portAccess)
+        std::cout << line << std::endl;
+    printLines({
         "",
         "  Thanks to the PMC10 user group and the messages in its archives,",
         "  and to the members who worked out the background information.",

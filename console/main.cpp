@@ -2,10 +2,15 @@
 #include "InterruptGuard.h"
 #include "OptionActions.h"
 #include "KeysendMain.h"
+#include "ProgramArguments.h"
 
 int main(int argc, char* argv[])
 {
     leavePortIdleOnInterrupt();
-    const std::string programName = programBaseName(argc > 0 && argv[0] ? argv[0] : "keysend");
-    return runReportingFailures(programName, [argc, argv] { return runKeysend(argc, argv); });
+    ProgramArguments arguments(argc, argv);
+    const std::string programName =
+        programBaseName(arguments.count() > 0 ? arguments.values()[0] : "keysend");
+    return runReportingFailures(programName, [&arguments] {
+        return runKeysend(arguments.count(), arguments.values());
+    });
 }

@@ -7,6 +7,8 @@
 #include "PortSetting.h"
 #include "PortState.h"
 #include "PortSwitch.h"
+#include "ProgramName.h"
+#include "SystemTexts.h"
 #include "Version.h"
 
 #include <iostream>
@@ -32,7 +34,7 @@ std::string unlistedChoice(const PortChoice& choice, bool simulated)
         return "(simulated)  the simulated port" + (choice.spec.empty() ? std::string() : ", in place of " + choice.spec)
             + usedMark(choice);
     if (choice.spec.empty())
-        return "(automatic)  the parallel port at 0x378, through ppdev, else direct I/O" + usedMark(choice);
+        return "(automatic)  " + std::string(systemtext::automaticPort) + usedMark(choice);
     return choice.spec + "  not found under this name by the listing" + usedMark(choice);
 }
 
@@ -119,11 +121,8 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
               << "    --port=SPEC, --port SPEC  the port to use, one of:\n"
                  "                              " << specForms() << "\n"
                  "                              Without it: $" << portVariable << ", else the port in\n"
-                 "                              $XDG_CONFIG_HOME/keysend/keysend.conf (default\n"
-                 "                              ~/.config/keysend/keysend.conf), else in\n"
-                 "                              /etc/keysend.conf, else the\n"
-                 "                              parallel port at 0x378 (ppdev, else direct I/O).\n"
-                 "    --save-port=SPEC          open the port once to check it, pressing nothing,\n"
+              << systemtext::portDefaults
+              << "    --save-port=SPEC          open the port once to check it, pressing nothing,\n"
                  "                              and save it in the user's file above\n"
                  "    --list-ports              list the ports found, each with its SPEC, and\n"
                  "                              mark the one used and where that choice came from\n"
@@ -163,8 +162,7 @@ void printOptionsHelp(const std::string& programName, bool takesWords)
 
 std::string programBaseName(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return programNameIn(path);
 }
 
 bool isSimulatedProgram(const std::string& programName)

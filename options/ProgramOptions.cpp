@@ -1,5 +1,7 @@
 #include "ProgramOptions.h"
 
+#include "SystemTexts.h"
+
 namespace {
 
 const std::string portOption = "--port";
@@ -86,7 +88,7 @@ std::string takeShortOptions(ProgramOptions& options, const std::vector<std::str
 
 std::string missingPort(const std::string& name)
 {
-    return "option '" + name + "' needs a port, e.g. " + name + "=/dev/parport0";
+    return "option '" + name + "' needs a port, e.g. " + name + "=" + systemtext::examplePort;
 }
 
 std::string missingMidiPort(const std::string& name)

@@ -2,9 +2,10 @@
 
 #include <string>
 
-// Where settings live on this system: the folder of the user's settings of all
-// programs (on Linux $XDG_CONFIG_HOME, else ~/.config), and the system's
-// settings file of the programs, which a test may move with the variable
-// named (read only where the process is not privileged).
-std::string userConfigFolder();
+// Where settings live on this system: the user's settings file of the
+// programs, in the folder of the user's settings of all programs (on Linux
+// $XDG_CONFIG_HOME, else ~/.config), and the system's settings file of the
+// programs, which a test may move with the variable named (read only where the
+// process is not privileged). Each is named as the system names its files.
+std::string userSettingsFile();
 std::string systemSettingsFile(const char* testVariable);

@@ -1,6 +1,8 @@
 #include "PortKinds.h"
 
 #include "DirectIoPort.h"
+#include "FtdiLibrary.h"
+#include "FtdiPort.h"
 #include "GpioListing.h"
 #include "GpioPort.h"
 #include "HardwarePort.h"
@@ -23,6 +25,12 @@ std::unique_ptr<Port> createGpioPort()
 }
 
 } // namespace
+
+// FTDI boards through libftdi.
+std::unique_ptr<Port> createFtdiPort()
+{
+    return std::make_unique<FtdiPort>(ftdiLibrary());
+}
 
 const std::vector<PortKind>& portKinds()
 {

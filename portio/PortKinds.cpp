@@ -1,16 +1,9 @@
 #include "PortKinds.h"
 
-#include "FtdiLibrary.h"
-#include "FtdiPort.h"
 #include "FtdiSpec.h"
 #include "SimulatedPort.h"
 
 namespace {
-
-std::unique_ptr<Port> createFtdiPort()
-{
-    return std::make_unique<FtdiPort>(ftdiLibrary());
-}
 
 std::unique_ptr<Port> createSimulatedPort()
 {

@@ -18,6 +18,9 @@ struct PortKind {
 extern const PortKind ftdiKind;
 extern const PortKind simulatedKind;
 
+// An FTDI board's port, through the platform's own FTDI driver.
+std::unique_ptr<Port> createFtdiPort();
+
 // Every kind, in the order usage texts and listings show them: the platform's
 // own and the common ones (each platform's file holds its table).
 const std::vector<PortKind>& portKinds();

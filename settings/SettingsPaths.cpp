@@ -4,7 +4,7 @@
 
 std::string userSettingsPath()
 {
-    return userConfigFolder() + "/keysend/keysend.conf";
+    return userSettingsFile();
 }
 
 std::string systemSettingsPath()

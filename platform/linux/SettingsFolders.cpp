@@ -15,8 +15,6 @@ std::string homeFolder()
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-} // namespace
-
 // The XDG base directory rules: only an absolute path counts.
 std::string userConfigFolder()
 {
@@ -24,6 +22,13 @@ std::string userConfigFolder()
     if (configHome && configHome[0] == '/')
         return configHome;
     return homeFolder() + "/.config";
+}
+
+} // namespace
+
+std::string userSettingsFile()
+{
+    return userConfigFolder() + "/keysend/keysend.conf";
 }
 
 std::string systemSettingsFile(const char* testVariable)

@@ -4,9 +4,9 @@
 
 // %APPDATA% roams with the user; %PROGRAMDATA% holds what every user of the
 // machine shares. A test may move the system's file with the variable named.
-std::string userConfigFolder()
+std::string userSettingsFile()
 {
-    return environmentVariable("APPDATA");
+    return environmentVariable("APPDATA") + "\\keysend\\keysend.conf";
 }
 
 std::string systemSettingsFile(const char* testVariable)

@@ -1,12 +1,10 @@
 #include "SimulatedPort.h"
 
 #include "DataLines.h"
+#include "MonotonicClock.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -78,30 +76,27 @@ bool SimulatedPort::open(const std::string& named)
     }
     const char* tracePath = std::getenv("PMC10_SIM_TRACE");
     if (tracePath) {
-        traceFd = ::open(tracePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (traceFd < 0) {
-            openFailure = std::string("cannot open the trace file ") + tracePath + ": " + std::strerror(errno);
+        const std::string why = trace.openFile(tracePath);
+        if (!why.empty()) {
+            openFailure = std::string("cannot open the trace file ") + tracePath + ": " + why;
             return false;
         }
-        traceFdOwned = true;
     } else {
-        traceFd = STDERR_FILENO;
+        trace.useStandardError();
     }
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    openedAt = monotonicNanoseconds();
     return true;
 }
 
 unsigned long long SimulatedPort::microsecondsSinceOpening() const
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long micros = (now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000;
+    const long long micros = (monotonicNanoseconds() - openedAt) / 1000;
     return micros < 0 ? 0 : static_cast<unsigned long long>(micros);
 }
 
 bool SimulatedPort::write(std::uint8_t value)
 {
-    if (traceFd < 0)
+    if (!trace.isOpen())
         return false;
     if (writesLeft == 0) {
         lost = true;
@@ -121,15 +116,12 @@ bool SimulatedPort::write(std::uint8_t value)
     *out++ = 'x';
     appendHex(out, value, 2);
     *out++ = '\n';
-    return ::write(traceFd, line, static_cast<std::size_t>(out - line)) == out - line;
+    return trace.write(line, static_cast<std::size_t>(out - line));
 }
 
 void SimulatedPort::close()
 {
-    if (traceFdOwned)
-        ::close(traceFd);
-    traceFd = -1;
-    traceFdOwned = false;
+    trace.close();
 }
 
 std::string SimulatedPort::name() const

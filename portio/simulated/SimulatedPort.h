@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Port.h"
+#include "SignalSafeOutput.h"
 
 #include <atomic>
-#include <ctime>
 #include <string>
 
 // A port that needs no hardware: every write becomes one trace line
@@ -28,7 +28,7 @@ public:
 
     std::string checkSpec(const std::string& spec) const override;
     bool open(const std::string& spec) override;
-    // One write(2) of a line formatted with plain arithmetic: the signal
+    // One write of a line formatted with plain arithmetic: the signal
     // handlers may call it.
     bool write(std::uint8_t value) override;
     void close() override;
@@ -43,9 +43,8 @@ private:
     unsigned long long microsecondsSinceOpening() const;
 
     std::string inPlaceOf;
-    int traceFd = -1;
-    bool traceFdOwned = false;
-    timespec start{};
+    SignalSafeOutput trace;
+    long long openedAt = 0; // monotonicNanoseconds() when opened
     std::string openFailure;
     // Writes left before the port is lost; negative for never.
     std::atomic<long> writesLeft{-1};

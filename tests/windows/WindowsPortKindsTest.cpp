@@ -1,4 +1,4 @@
-#include "WindowsPortKinds.h"
+#include "PortKinds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,27 +7,20 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const PortKind* kindFor(const std::string& spec)
-{
-    for (const PortKind& kind : windowsPortKinds()) {
-        if (spec.rfind(kind.prefix, 0) == 0)
-            return &kind;
-    }
-    return nullptr;
-}
-
 TEST(WindowsPortKinds, EachSpecFindsItsKind)
 {
-    for (const char* spec : {"io:0x378", "ftdi", "ftdi:s:0403:6001:A1"}) {
-        const PortKind* kind = kindFor(spec);
+    for (const char* spec : {"io:0x378", "ftdi", "ftdi:s:0403:6001:A1", "sim"}) {
+        const PortKind* kind = kindOf(spec);
         ASSERT_NE(kind, nullptr) << spec;
         EXPECT_EQ(kind->create()->checkSpec(spec), "") << spec;
     }
+    EXPECT_EQ(checkPortSpec("/dev/parport0"),
+              "unknown port \"/dev/parport0\"; a port is one of: io:0xADDR, ftdi[:DESC], gpio:CHIP:L0,L1,L2,L3");
 }
 
 TEST(WindowsPortKinds, GpioSaysItIsLinuxOnly)
 {
-    const PortKind* kind = kindFor("gpio:gpiochip0:17,27,22,23");
+    const PortKind* kind = kindOf("gpio:gpiochip0:17,27,22,23");
     ASSERT_NE(kind, nullptr);
     const std::unique_ptr<Port> port = kind->create();
     EXPECT_EQ(port->checkSpec("gpio:gpiochip0:17,27,22,23"),
@@ -39,7 +32,7 @@ TEST(WindowsPortKinds, GpioSaysItIsLinuxOnly)
 
 TEST(WindowsPortKinds, TheAutomaticChoiceIsTheFirstParallelPortThroughThePortIoDriver)
 {
-    const std::unique_ptr<Port> port = createWindowsAutomaticPort();
+    const std::unique_ptr<Port> port = createAutomaticPort();
     EXPECT_FALSE(port->open(""));
     EXPECT_THAT(port->failure(), HasSubstr("cannot open io:0x378: no port I/O driver found (inpoutx64.dll)"));
 }

@@ -1,4 +1,4 @@
-#include "WindowsPortKinds.h"
+#include "PortKinds.h"
 
 #include "D2xxPort.h"
 #include "GpioSpec.h"
@@ -21,11 +21,6 @@ InpOutLibrary& inpOut()
     return *library;
 }
 
-std::unique_ptr<Port> createD2xxPort()
-{
-    return std::make_unique<D2xxPort>(d2xx());
-}
-
 std::unique_ptr<Port> createInpOutPort()
 {
     return std::make_unique<InpOutPort>(inpOut());
@@ -39,17 +34,25 @@ std::unique_ptr<Port> createGpioRefusal()
 
 } // namespace
 
-const std::vector<PortKind>& windowsPortKinds()
+// FTDI boards through the D2XX driver that Windows installs with them.
+std::unique_ptr<Port> createFtdiPort()
+{
+    return std::make_unique<D2xxPort>(d2xx());
+}
+
+const std::vector<PortKind>& portKinds()
 {
     static const std::vector<PortKind> kinds = {
         {InpOutPort::prefix, InpOutPort::form, createInpOutPort},
-        {ftdispec::prefix, ftdispec::form, createD2xxPort},
+        ftdiKind,
         {gpiospec::prefix, gpiospec::form, createGpioRefusal},
+        simulatedKind,
     };
     return kinds;
 }
 
-std::unique_ptr<Port> createWindowsAutomaticPort()
+// LPT1's address through the port I/O driver.
+std::unique_ptr<Port> createAutomaticPort()
 {
     return createInpOutPort();
 }
