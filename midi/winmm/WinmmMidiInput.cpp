@@ -80,7 +80,7 @@ void WinmmMidiInput::take(UINT message, DWORD_PTR first)
         --queued_;
         break;
     }
-    case MIM_CLOSE:
+    case MIM_CLOSE: // our own close, and perhaps a driver's whose interface was unplugged
         gone_ = true;
         break;
     default:
