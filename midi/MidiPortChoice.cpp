@@ -55,8 +55,8 @@ std::string directionWord(MidiDirection direction)
 
 } // namespace
 
-MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPortEntry>& ports,
-                              MidiDirection direction)
+MidiPortChoice chooseMidiPortBy(const std::string& name, const std::vector<MidiPortEntry>& ports,
+                                MidiDirection direction, const std::function<bool(const MidiPortEntry&)>& means)
 {
     std::vector<MidiPortEntry> usable;
     std::copy_if(ports.begin(), ports.end(), std::back_inserter(usable),
@@ -75,18 +75,7 @@ MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPor
                                                 + midiPortLines(usable)}};
     }
 
-    const std::optional<PortName> wanted = parsePortName(name);
-    if (!wanted)
-        return {std::nullopt,
-                {MidiProblem::badName,
-                 name + " is not a MIDI port name: give it as the listing does (hw:CARD=ID,DEV=N), or as hw:CARD,DEV[,SUBDEV]"}};
-    const auto named = std::find_if(usable.begin(), usable.end(), [&wanted](const MidiPortEntry& port) {
-        // Without a subdevice a name means the first.
-        const bool sameSocket = port.subdevice == wanted->subdevice || (port.subdevice < 0 && wanted->subdevice == 0)
-            || (wanted->subdevice < 0 && port.subdevice == 0);
-        return port.device == wanted->device && sameSocket
-            && (port.cardId == wanted->card || (isNumber(wanted->card) && std::stoi(wanted->card) == port.card));
-    });
+    const auto named = std::find_if(usable.begin(), usable.end(), means);
     if (named != usable.end())
         return {*named, {}};
     if (usable.empty())
@@ -97,6 +86,23 @@ MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPor
     return {std::nullopt,
             {MidiProblem::noSuchPort,
              "there is no MIDI port " + name + "; the ones there are:\n" + midiPortLines(usable)}};
+}
+
+MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPortEntry>& ports,
+                              MidiDirection direction)
+{
+    const std::optional<PortName> wanted = parsePortName(name);
+    if (!name.empty() && !wanted)
+        return {std::nullopt,
+                {MidiProblem::badName,
+                 name + " is not a MIDI port name: give it as the listing does (hw:CARD=ID,DEV=N), or as hw:CARD,DEV[,SUBDEV]"}};
+    return chooseMidiPortBy(name, ports, direction, [&wanted](const MidiPortEntry& port) {
+        // Without a subdevice a name means the first.
+        const bool sameSocket = port.subdevice == wanted->subdevice || (port.subdevice < 0 && wanted->subdevice == 0)
+            || (wanted->subdevice < 0 && port.subdevice == 0);
+        return port.device == wanted->device && sameSocket
+            && (port.cardId == wanted->card || (isNumber(wanted->card) && std::stoi(wanted->card) == port.card));
+    });
 }
 
 std::string midiPortLines(const std::vector<MidiPortEntry>& ports)

@@ -2,6 +2,7 @@
 
 #include "MidiPorts.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ struct MidiPortChoice {
 // the only port there is.
 MidiPortChoice chooseMidiPort(const std::string& name, const std::vector<MidiPortEntry>& ports,
                               MidiDirection direction);
+
+// The same for a system whose names mean a port otherwise: means tells whether
+// the name given means the port.
+MidiPortChoice chooseMidiPortBy(const std::string& name, const std::vector<MidiPortEntry>& ports,
+                                MidiDirection direction, const std::function<bool(const MidiPortEntry&)>& means);
 
 // The ports as the listing shows them, one "  NAME  DETAILS" line each.
 std::string midiPortLines(const std::vector<MidiPortEntry>& ports);

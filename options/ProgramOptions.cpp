@@ -240,6 +240,8 @@ ProgramOptions parseOptions(const std::vector<std::string>& arguments, const cha
             options.listenAddress = valueOf(option, listenOption, arguments, next);
             if (options.listenAddress->empty())
                 return usageError("option '--listen' needs an address and a port, e.g. --listen=0.0.0.0:PORT");
+        } else if (optionSet == OptionSet::keyweb && option == "--open") {
+            options.openPage = true;
         } else if (optionSet != OptionSet::keypanel && takesValue(option, midiOption)) {
             options.midiPort = valueOf(option, midiOption, arguments, next);
             if (options.midiPort.empty())

@@ -6,7 +6,7 @@
 
 // Which program reads the options. All take the port options; keysend also
 // those about its words (scripts, naming keys, the setup's backup), keyweb
-// also --listen; both --midi.
+// also --listen and --open; both --midi.
 enum class OptionSet { keysend, keypanel, keyweb };
 
 // What the options ask for.
@@ -44,6 +44,8 @@ struct ProgramOptions {
     bool yes = false;
     // From --listen ADDR:PORT (keyweb), as given.
     std::optional<std::string> listenAddress;
+    // From --open (keyweb): the page opens in the default browser once served.
+    bool openPage = false;
     // For UsageError: what is wrong, without the program's name.
     std::string problem;
 };
@@ -56,8 +58,8 @@ constexpr const char* portVariable = "KEYSEND_PORT";
 // -f FILE, --file=FILE, --file FILE, -v, --verbose, -h (short ones also
 // grouped, as -vf FILE), --backup FILE, --restore FILE, --midi PORT,
 // --gap MS, --idle MS, --force, --yes, --list-midi, --save-midi PORT, and for
-// keyweb --listen ADDR:PORT and --midi PORT (each with a value also as
-// --option=VALUE). For
+// keyweb --listen ADDR:PORT, --open and --midi PORT (each with a value also
+// as --option=VALUE). For
 // keysend, options stand anywhere among the words and every argument that
 // begins with "-" is one, but "-" (the BANK key); elsewhere they end at the
 // first word. "--" ends them, and every argument after it is a word.

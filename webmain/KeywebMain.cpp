@@ -10,6 +10,7 @@
 #include "ListenAddress.h"
 #include "MidiPortName.h"
 #include "MidiPorts.h"
+#include "OpenInBrowser.h"
 #include "OptionActions.h"
 #include "PortOpening.h"
 #include "Sleep.h"
@@ -40,6 +41,8 @@ void printHelp(const std::string& programName)
                  "                              127.0.0.1 and [::1] on port "
               << defaultListenPort << "; beyond loopback\n"
                  "                              every request needs the access token\n"
+                 "    --open                    open the page in the default browser once it\n"
+                 "                              is served\n"
                  "    --midi=PORT               the MIDI port of the setup's backup and restore,\n"
                  "                              as keysend --list-midi names it; without it:\n"
                  "                              midi = PORT in the settings files, else the\n"
@@ -49,6 +52,18 @@ void printHelp(const std::string& programName)
         std::cout << "  Its backup and restore of the setup use the real MIDI port.\n";
     std::cout << "  Exit status: 2 usage error, 1 when the page cannot be served; a signal\n"
                  "  ends it with the lines idle." << std::endl;
+}
+
+// The browser may take its time to start, and serving must not wait for it;
+// one that cannot be started leaves the page served all the same.
+void openPageInBrowser(const std::string& programName, const std::string& address)
+{
+    std::thread([programName, address] {
+        const std::string problem = openInBrowser(address);
+        if (!problem.empty())
+            std::cerr << programName << ": cannot open the page in a browser: " << problem << "; it is served at "
+                      << address << std::endl;
+    }).detach();
 }
 
 // Serves until a signal ends the process. A port that can only be given back
@@ -108,7 +123,10 @@ int runKeyweb(int argc, char* argv[])
         std::cerr << programName << ": " << problem << std::endl;
         return exitNoPort;
     }
-    std::cout << server.pageAddress() << std::endl;
+    const std::string address = server.pageAddress();
+    std::cout << address << std::endl;
     reportPortAtStart(programName, device, std::cout, std::cerr);
+    if (options.openPage)
+        openPageInBrowser(programName, address);
     serveUntilSignalled(server);
 }

@@ -249,6 +249,17 @@ TEST(ListenOption, OnlyKeywebTakesIt)
                   "unknown option '--listen=0.0.0.0:8710'");
 }
 
+TEST(OpenOption, OnlyKeywebTakesItAndItTakesNoValue)
+{
+    const ProgramOptions options = parseOptions({"--listen=127.0.0.1:0", "--open"}, nullptr, OptionSet::keyweb);
+    EXPECT_EQ(options.action, Action::Run);
+    EXPECT_TRUE(options.openPage);
+    EXPECT_FALSE(parseOptions({"--listen=127.0.0.1:0"}, nullptr, OptionSet::keyweb).openPage);
+    EXPECT_EQ(parseOptions({"--open=yes"}, nullptr, OptionSet::keyweb).problem, "unknown option '--open=yes'");
+    for (const OptionSet other : {OptionSet::keysend, OptionSet::keypanel})
+        EXPECT_EQ(parseOptions({"--open"}, nullptr, other).problem, "unknown option '--open'");
+}
+
 TEST(ListenOption, WordsAreRefusedWhereNoneAreTaken)
 {
     ProgramOptions options = parseOptions({"--listen=127.0.0.1:0", "menu"}, nullptr, OptionSet::keyweb);
