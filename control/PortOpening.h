@@ -14,8 +14,8 @@ struct PortRequest {
 };
 
 // How a program opens its ports: through the table of port kinds or, in a
-// simulated program, the simulated port in place of every one. Each port
-// tells its notices while it opens to notice.
+// simulated program, the simulated port in place of every one. notice shows
+// what a port tells while it opens (that another program holds it).
 PortOpener portOpener(bool simulated, PortNotice notice);
 
 // The device's first port: the one request names or, when it is refused,

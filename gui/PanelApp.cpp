@@ -1,9 +1,9 @@
 #include "PanelApp.h"
 
+#include "CalibrationWindow.h"
 #include "DeviceTelling.h"
 #include "DeviceWorker.h"
 #include "FrontPanel.h"
-#include "CalibrationWindow.h"
 #include "InterruptGuard.h"
 #include "PanelContext.h"
 #include "Pmc10.h"

@@ -67,6 +67,20 @@ int printPorts(const PortChoice& choice, const std::string& programName)
     return exitDone;
 }
 
+// Switches a device with no port yet to the one spec names and leaves its
+// lines idle, pressing nothing; the port is given back before the outcome is
+// told.
+PortUseAndSave proveAndSavePort(const std::string& spec, bool simulated)
+{
+    Pmc10 device({}, portOpener(simulated, printPortNotice));
+    return switchAndSavePort(device, spec, [&device](const PortSwitch& switched) {
+        if (switched.step != PortSwitch::Step::opened)
+            return switched.problem;
+        device.releaseKeys();
+        return device.portFailureReason();
+    });
+}
+
 // Proves the port by opening it and leaving its lines idle, then saves it in
 // the user's settings file. A port that does not open is not saved; a name
 // that could not be saved is refused before the port is opened.
@@ -78,15 +92,7 @@ int savePort(const std::string& spec, const std::string& programName)
         reportUsageError(programName, "--save-port: " + problem);
         return exitUsage;
     }
-    // A device with no port yet, which the switch gives the port; it leaves
-    // the lines idle, pressing nothing, and gives the port back as it goes.
-    Pmc10 device({}, portOpener(simulated, printPortNotice));
-    const PortUseAndSave outcome = switchAndSavePort(device, spec, [&device](const PortSwitch& switched) {
-        if (switched.step != PortSwitch::Step::opened)
-            return switched.problem;
-        device.releaseKeys();
-        return device.portFailureReason();
-    });
+    const PortUseAndSave outcome = proveAndSavePort(spec, simulated);
     switch (outcome.step) {
     case PortUseAndSave::Step::unsavable:
         reportUsageError(programName, "--save-port: " + outcome.problem);
