@@ -1,4 +1,5 @@
 #include "ProgramOptions.h"
+#include "SystemTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ TEST_P(ProgramOptionsTest, ReadsOptionsAndWords)
     EXPECT_EQ(options.verbose, c.verbose);
 }
 
-const std::string missingPort = "option '--port' needs a port, e.g. --port=/dev/parport0";
+// The example names a port of the system the tests run on.
+const std::string missingPort = std::string("option '--port' needs a port, e.g. --port=") + systemtext::examplePort;
 const std::string missingFile = "option '--file' needs a file, e.g. --file=setup.keysend (- for standard input)";
 
 const OptionCase kOptionCases[] = {
@@ -133,7 +135,7 @@ const OptionCase kOptionCases[] = {
      Action::SavePort, "/dev/parport1", "--save-port", {}, ""},
     {"SavePortAfterHelp", {"--help", "--save-port=ftdi"}, nullptr, Action::Help, "", "", {}, ""},
     {"SavePortWithoutSpec", {"--save-port"}, nullptr, Action::UsageError, "", "", {},
-     "option '--save-port' needs a port, e.g. --save-port=/dev/parport0"},
+     std::string("option '--save-port' needs a port, e.g. --save-port=") + systemtext::examplePort},
     {"SavePortPrefixIsNotSavePort", {"--save-ports=x"}, nullptr, Action::UsageError, "", "", {},
      "unknown option '--save-ports=x'"},
 };
