@@ -15,7 +15,7 @@ const char* const portAccess[5] = {
     "  where WinIO was used to allow access to the parallel port on Win2K;",
     "  an FTDI USB board through FTDI's D2XX driver, installed with the board.",
     "  Questions/Comments: see the README and the manual page keysend(1).",
-    "  The drivers and troubleshooting: README, section Windows.",
+    "  The drivers and troubleshooting: README, section On Windows.",
 };
 
 } // namespace systemtext
