@@ -5,6 +5,7 @@
 #include "WholeFile.h"
 #include "WideText.h"
 
+#include <cwchar>
 #include <stdexcept>
 #include <vector>
 #include <windows.h>
