@@ -2,6 +2,7 @@
 // how closely they keep their nominal timing and what they cost.
 //   keytiming-bench [rounds]      (default 10 rounds)
 
+#include "BenchSystem.h"
 #include "Pmc10.h"
 #include "HeldPort.h"
 #include "PortKinds.h"
@@ -10,17 +11,15 @@
 #include "SimulatedTrace.h"
 #include "StrokeTimes.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,47 +52,25 @@ std::vector<Sequence> longSequences()
     };
 }
 
-double processCpuMs()
-{
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
-}
-
 // What one wake-up from a plain sleep costs on this machine: the floor under
 // the CPU time per stroke, set by the kernel (and any hypervisor), not by us.
 double cpuMsPerBareSleep()
 {
-    const timespec keyDelay{0, Pmc10::defaultKeyDelay * 1000000L};
     const double before = processCpuMs();
     for (int sleep = 0; sleep < bareSleeps; ++sleep)
-        clock_nanosleep(CLOCK_MONOTONIC, 0, &keyDelay, nullptr);
+        sleepBare(Pmc10::defaultKeyDelay);
     return (processCpuMs() - before) / bareSleeps;
 }
 
-std::string directoryOfThisProgram()
-{
-    char path[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    const std::string program(path, length > 0 ? static_cast<std::size_t>(length) : 0);
-    return program.substr(0, program.rfind('/'));
-}
-
-// Holds the trace and the start-up FIFO; removed with the object.
+// Holds the trace and the start-up trace; removed with the object.
 class ScratchDirectory {
 public:
-    ScratchDirectory()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/keytiming-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a directory like " + pattern);
-        root = pattern;
-    }
+    ScratchDirectory() : root(makeScratchDirectory()) {}
     ~ScratchDirectory()
     {
-        unlink(tracePath().c_str());
-        rmdir(root.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(tracePath(), ignored);
+        std::filesystem::remove(root, ignored);
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -150,8 +127,8 @@ int runBenchmark(int rounds)
 {
     ScratchDirectory scratch;
     // The simulated port opens its trace when the device is built, just below.
-    setenv("PMC10_SIM_TRACE", scratch.tracePath().c_str(), 1);
-    unsetenv("PMC10_SIM_FAIL");
+    setEnvironmentVariable("PMC10_SIM_TRACE", scratch.tracePath());
+    unsetEnvironmentVariable("PMC10_SIM_FAIL");
     const PortOpener opener = [](const std::string& spec) { return openHeld(createPort(spec, true), spec); };
     const std::unique_ptr<Pmc10> device = std::make_unique<Pmc10>(opener(""), opener);
     if (!device->isPortReady())
@@ -164,7 +141,7 @@ int runBenchmark(int rounds)
         addStrokeTimes(all, sequence.times);
     const double bareSleepCpuMs = cpuMsPerBareSleep();
 
-    const std::string simulator = directoryOfThisProgram() + "/keysend-sim";
+    const std::string simulator = programBesideThis("keysend-sim");
     std::vector<double> toFirstWrite;
     std::vector<double> initToFirstWrite;
     for (int run = 0; run < startupRuns; ++run) {
@@ -185,7 +162,7 @@ int runBenchmark(int rounds)
         printRow(figure, summarise(sequence.totalOverIdeal), "≤ 1.01");
     }
     printValueRow("CPU time per stroke (ms)", all.strokes, cpuMs / all.strokes, "< 0.1");
-    printValueRow("… CPU time of one bare 15 ms clock_nanosleep (ms)", bareSleeps, bareSleepCpuMs, "");
+    printValueRow(std::string("… CPU time of one bare 15 ms ") + bareSleepCall + " (ms)", bareSleeps, bareSleepCpuMs, "");
     printRow("Process start to first port write (ms)", summarise(toFirstWrite), "≤ 2");
     printRow("… of which port opened to first write (ms)", summarise(initToFirstWrite), "");
     return 0;
