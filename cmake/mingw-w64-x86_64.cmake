@@ -27,8 +27,9 @@ find_program(KEYSEND_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/win
 
 # Wine without a display, with no prompt to install Mono or Gecko and no debug
 # output mixed into what the tests read; file names in UTF-8 (Wine maps them to
-# the locale's character set, and a bare machine's locale has only ASCII).
+# the locale's character set, and a bare machine's locale has only ASCII); a
+# runtime folder, without which Wine's Wayland probe complains on standard error.
 set(KEYSEND_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 WINEPREFIX=${KEYSEND_WINEPREFIX} WINEDEBUG=-all
+    env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR} WINEPREFIX=${KEYSEND_WINEPREFIX} WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml=" ${KEYSEND_WINE})
