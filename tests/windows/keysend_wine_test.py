@@ -23,10 +23,12 @@ import tempfile
 import time
 import unittest
 
+import wine_support
+from wine_support import DEADLINE_SECONDS, read, windows_path
+
 WINE = None
 PROGRAMS = None
 FAKES = None
-DEADLINE_SECONDS = 120
 IDLE = 0xFF
 # The lines: bit n of a byte drives Dn, bits 4 to 7 are not wired.
 DATA_LINES = 0x0F
@@ -49,19 +51,6 @@ INSTALL_D2XX = ("install FTDI's D2XX driver for Windows (the CDM driver package 
                 "Windows Update also installs when the board is first plugged in)")
 INSTALL_INPOUT = ("install InpOut32 (highrez.co.uk, free): put its 64-bit inpoutx64.dll beside keysend.exe or "
                   "in a folder on PATH, then run keysend once as administrator so that the DLL installs its driver")
-
-
-def windows_path(path):
-    """Wine's drive Z: is the host's root."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def read(path):
-    try:
-        with open(path, encoding="utf-8") as text:
-            return text.read()
-    except FileNotFoundError:
-        return ""
 
 
 def logged(path):
@@ -102,19 +91,6 @@ def durations(changes):
     return [later[0] - earlier[0] for earlier, later in zip(changes[1:], changes[2:])]
 
 
-def text(output):
-    """Output as text, its line ends as a Windows program in text mode or a
-    Linux one writes them."""
-    return output.decode("utf-8", "replace").replace("\r\n", "\n")
-
-
-class Run:
-    def __init__(self, status, output, errors):
-        self.status = status
-        self.output = text(output)
-        self.errors = text(errors)
-
-
 class Installed:
     """keysend.exe in a scratch folder, with the drivers given beside it, and
     the logs the fakes write there."""
@@ -139,20 +115,14 @@ class Installed:
         return environment
 
     def start(self, arguments, extra=None, program=None):
-        """The program running; its output goes to files, not pipes: the Wine
-        server a run may start keeps what it inherits open long after."""
         self.runs += 1
         self.output = os.path.join(self.folder, "output-%d" % self.runs)
         self.errors = os.path.join(self.folder, "errors-%d" % self.runs)
-        with open(self.output, "wb") as output, open(self.errors, "wb") as errors:
-            return subprocess.Popen([WINE, program or self.program, *arguments], cwd=self.folder,
-                                    env=self.environment(extra or {}), stdin=subprocess.DEVNULL,
-                                    stdout=output, stderr=errors)
+        return wine_support.start([WINE, program or self.program, *arguments], self.output, self.errors,
+                                  self.environment(extra or {}), self.folder)
 
     def finish(self, process):
-        process.wait(timeout=DEADLINE_SECONDS)
-        with open(self.output, "rb") as output, open(self.errors, "rb") as errors:
-            return Run(process.returncode, output.read(), errors.read())
+        return wine_support.finish(process, self.output, self.errors)
 
     def run(self, arguments, extra=None, program=None):
         return self.finish(self.start(arguments, extra, program))
