@@ -308,8 +308,11 @@ Section "keysend" Programs
 SectionEnd
 
 ; Takes away what the setup put there, by name: the folder may be one the
-; user keeps other files in, and it stays unless it is empty. The settings
-; in %APPDATA%\keysend are the user's and stay too.
+; user keeps other files in (inpoutx64.dll, scripts), and it stays unless it
+; is empty. The settings in %APPDATA%\keysend are the user's and stay too.
+; The shortcuts and the entry in Apps & features are those of the install
+; that the entry names, which is another one where keysend was installed
+; again into another folder.
 Section "Uninstall"
   !insertmacro RemoveFiles
   Delete "$INSTDIR\${UNINSTALLER}"
@@ -318,8 +321,12 @@ Section "Uninstall"
     Push "$INSTDIR holds other files, and stays."
     Call un.Note
   ${EndIf}
-  Delete "${KEY_PANEL_SHORTCUT}"
-  Delete "${CONSOLE_SHORTCUT}"
   Call un.RemoveFolderFromPath
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+  ${OrIf} $0 == ""
+    Delete "${KEY_PANEL_SHORTCUT}"
+    Delete "${CONSOLE_SHORTCUT}"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${EndIf}
 SectionEnd

@@ -37,6 +37,7 @@ PACKAGED = {**{name: ("programs", name) for name in PROGRAMS + MANUALS},
 UNINSTALLER = "keysend-uninstall.exe"
 
 FOLDER = "C:\\keysend-test\\keysend"
+OLDER_FOLDER = "C:\\keysend-test\\older"
 LOG = "C:\\keysend-test\\setup.log"
 USER_KEY = "HKCU\\Environment"
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\keysend"
@@ -157,11 +158,15 @@ class Setup(unittest.TestCase):
         run = self.prefix.run([OPTIONS.setup, "/S", "/LOG=" + LOG, *arguments])
         self.assertEqual((run.status, run.errors), (0, ""))
 
-    def uninstall(self):
-        """As Apps & features does, with the uninstall key's quiet command."""
-        _, command = self.prefix.values(UNINSTALL_KEY)["QuietUninstallString"]
-        program, options = command[1:].split('" ', 1)
-        self.assertEqual(program, FOLDER + "\\" + UNINSTALLER)
+    def uninstall(self, folder=None):
+        """As Apps & features does, with the uninstall key's quiet command;
+        or the uninstaller in FOLDER, as the user starts it there."""
+        if folder:
+            program, options = folder + "\\" + UNINSTALLER, "/S"
+        else:
+            _, command = self.prefix.values(UNINSTALL_KEY)["QuietUninstallString"]
+            program, options = command[1:].split('" ', 1)
+            self.assertEqual(program, FOLDER + "\\" + UNINSTALLER)
         if os.path.exists(self.log):
             os.remove(self.log)
         run = self.prefix.run([program, *options.split(), "/LOG=" + LOG])
@@ -221,12 +226,16 @@ class Setup(unittest.TestCase):
         self.assertEqual(self.prefix.user_path(), ("REG_EXPAND_SZ", before[1] + ";" + FOLDER))
         self.assertEqual(self.notes(), ["%s is on your PATH already." % FOLDER])
 
+        # A file of the user's keeps the folder.
+        with open(os.path.join(self.folder, "walk.keysend"), "w") as script:
+            script.write("r editpatchname\n")
         self.uninstall()
-        self.assertFalse(os.path.exists(self.folder))
+        self.assertEqual(os.listdir(self.folder), ["walk.keysend"])
         self.assertEqual(self.shortcuts(), {})
         self.assertEqual(self.prefix.values(UNINSTALL_KEY), {})
         self.assertEqual(self.prefix.user_path(), before)
-        self.assertEqual(self.notes(), ["Removed %s from your PATH." % FOLDER])
+        self.assertEqual(self.notes(), ["%s holds other files, and stays." % FOLDER,
+                                        "Removed %s from your PATH." % FOLDER])
         self.assertEqual(wine_support.read(self.prefix.settings), "port = ftdi\n")
 
     def test_path_kinds(self):
@@ -244,6 +253,27 @@ class Setup(unittest.TestCase):
                 self.assertEqual(self.prefix.user_path(), installed)
                 self.uninstall()
                 self.assertEqual(self.prefix.user_path(), after)
+
+    def test_older_install_elsewhere(self):
+        """Installed again into another folder: the older install's
+        uninstaller takes its own files and PATH entry, and leaves the
+        shortcuts and the entry in Apps & features to the newer one."""
+        self.prefix.set_user_path(("REG_EXPAND_SZ", "C:\\Tools"))
+        self.install("/D=" + OLDER_FOLDER)
+        self.install("/D=" + FOLDER)
+        self.assertEqual(self.prefix.user_path(), ("REG_EXPAND_SZ", "C:\\Tools;%s;%s" % (OLDER_FOLDER, FOLDER)))
+        shortcuts = self.shortcuts()
+        entry = self.prefix.values(UNINSTALL_KEY)
+        self.assertEqual(entry["InstallLocation"], ("REG_SZ", FOLDER))
+
+        self.uninstall(OLDER_FOLDER)
+        self.assertFalse(os.path.exists(self.prefix.host_path(OLDER_FOLDER)))
+        self.assertEqual(self.prefix.user_path(), ("REG_EXPAND_SZ", "C:\\Tools;" + FOLDER))
+        self.assertEqual((self.shortcuts(), self.prefix.values(UNINSTALL_KEY)), (shortcuts, entry))
+
+        self.uninstall()
+        self.assertEqual(self.prefix.user_path(), ("REG_EXPAND_SZ", "C:\\Tools"))
+        self.assertEqual((self.shortcuts(), self.prefix.values(UNINSTALL_KEY)), ({}, {}))
 
     def test_path_too_long_to_change(self):
         """A PATH longer than the setup's strings stays as it is, and the
