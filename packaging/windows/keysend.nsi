@@ -16,6 +16,7 @@ Unicode true
 ; 64-bit-only Wine); the programs are 64-bit anyway.
 Target amd64-unicode
 RequestExecutionLevel user
+ManifestDPIAware true
 SetCompressor /SOLID lzma
 
 !include MUI2.nsh
