@@ -8,8 +8,8 @@ menu and Apps & features, which the other tests' prefix keeps as it was.
 The uninstaller starts a copy of itself and returns at once: wineserver -w
 waits for the copy.
 
-    installer_wine_test.py --wine WINE --wineserver WINESERVER --setup EXE --zip ZIP
-                           --programs DIR --source DIR [TestCase ...]
+    installer_wine_test.py --wine WINE --wineserver WINESERVER --setup EXE --zip ZIP --programs DIR
+                           --source DIR --version VERSION --string-characters N [TestCase ...]
 
 The other Wine variables (WINEDEBUG, WINEDLLOVERRIDES) come from the caller.
 """
@@ -41,8 +41,6 @@ OLDER_FOLDER = "C:\\keysend-test\\older"
 LOG = "C:\\keysend-test\\setup.log"
 USER_KEY = "HKCU\\Environment"
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\keysend"
-# NSIS's strings, the PATH's limit for the setup: 1024 characters with the null.
-STRING_CHARACTERS = 1024
 
 
 def built(name):
@@ -279,8 +277,8 @@ class Setup(unittest.TestCase):
         """A PATH longer than the setup's strings stays as it is, and the
         notes say what to do; one that just fits gets the folder and loses it
         again; one that grew too long after the install is left alone."""
-        fits = STRING_CHARACTERS - 3 - len(FOLDER)
-        for length in (fits + 1, 2000):
+        fits = OPTIONS.string_characters - 3 - len(FOLDER)
+        for length in (fits + 1, 2 * OPTIONS.string_characters):
             with self.subTest(length=length):
                 before = ("REG_EXPAND_SZ", long_path(length))
                 self.prefix.set_user_path(before)
@@ -305,7 +303,7 @@ class Setup(unittest.TestCase):
         with self.subTest("grown since the install"):
             self.prefix.set_user_path(("REG_EXPAND_SZ", "C:\\Tools"))
             self.install("/D=" + FOLDER)
-            grown = ("REG_EXPAND_SZ", "C:\\Tools;%s;%s" % (FOLDER, long_path(1100)))
+            grown = ("REG_EXPAND_SZ", "C:\\Tools;%s;%s" % (FOLDER, long_path(OPTIONS.string_characters)))
             self.prefix.set_user_path(grown)
             self.uninstall()
             self.assertEqual(self.prefix.user_path(), grown)
@@ -333,6 +331,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("wine", "wineserver", "setup", "zip", "programs", "source", "version"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--string-characters", type=int, required=True,
+                        help="the length of the setup's strings with their null (NSIS_MAX_STRLEN)")
     OPTIONS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
