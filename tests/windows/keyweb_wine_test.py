@@ -149,6 +149,30 @@ class Access(Case):
         self.assertEqual(first.client.request("GET", "/api/state")[0], 200)
 
 
+class Page(Case):
+    """The page in headless Chromium: a clicked key is pressed as keysend presses it."""
+
+    def test_a_clicked_key_is_pressed(self):
+        # Selenium only here: the other groups run without it.
+        from keyweb_page_test import browser
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.support.ui import WebDriverWait
+
+        simulated = self.simulated(["menu"])
+        installed = self.install(program="keyweb-sim.exe")
+        trace = os.path.join(installed.folder, "trace")
+        served = Served(self, installed, ["127.0.0.1:0"], {"PMC10_SIM_TRACE": windows_path(trace)})
+        driver = browser()
+        self.addCleanup(driver.quit)
+        until = WebDriverWait(driver, DEADLINE_SECONDS, poll_frequency=0.02).until
+        driver.get(served.address)
+        until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-state-seen") == "yes")
+        driver.find_element(By.XPATH, "//button[@data-word='MENU']").click()
+        served.stream.state_where(lambda state: state["heldKey"] == "MENU")
+        served.stream.state_where(idle)
+        self.assertSameWalk(simulated, states(sim_writes(trace)))
+
+
 class Open(Case):
     """--open: Wine's shell hands the address to winebrowser, which runs the
     host's xdg-open; a fake one, alone on PATH, writes what it was given."""
