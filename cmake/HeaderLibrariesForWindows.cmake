@@ -16,10 +16,12 @@ foreach(folderAndPackage boost|libboost-dev nlohmann|nlohmann-json3-dev)
 endforeach()
 
 # Asio on Windows needs Winsock, and the oldest Windows it may count on: 10.
+# Boost's texts of Windows' errors come in UTF-8, as every text inside the
+# programs, not in the ANSI code page.
 add_library(Boost::headers INTERFACE IMPORTED)
 set_target_properties(Boost::headers PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES ${linkedHeaders}
-    INTERFACE_COMPILE_DEFINITIONS _WIN32_WINNT=0x0A00
+    INTERFACE_COMPILE_DEFINITIONS "_WIN32_WINNT=0x0A00;BOOST_SYSTEM_USE_UTF8"
     INTERFACE_LINK_LIBRARIES "ws2_32;mswsock")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${linkedHeaders})
