@@ -13,5 +13,7 @@ extern const char* const automaticPort;
 extern const char* const examplePort;
 // The help's lines on how the port is reached and where to read more.
 extern const char* const portAccess[5];
+// What ends a program that runs until it is told to stop, as the help names it.
+extern const char* const stopFromOutside;
 
 } // namespace systemtext

@@ -25,12 +25,12 @@ import tempfile
 import unittest
 import zipfile
 
-import wine_support
-from wine_support import DEADLINE_SECONDS
+import wine_runs
+from wine_runs import DEADLINE_SECONDS
 
 OPTIONS = None
-PROGRAMS = ["keysend.exe", "keysend-sim.exe"]
-MANUALS = ["keysend.txt"]
+PROGRAMS = ["keysend.exe", "keysend-sim.exe", "keyweb.exe", "keyweb-sim.exe"]
+MANUALS = ["keysend.txt", "keyweb.txt"]
 # What the user gets, and where it comes from in the build.
 PACKAGED = {**{name: ("programs", name) for name in PROGRAMS + MANUALS},
             "README.txt": ("source", "README.md"), "LICENSE.txt": ("source", "LICENSE")}
@@ -72,8 +72,8 @@ class Prefix:
         self.runs += 1
         output = os.path.join(self.folder, "output-%d" % self.runs)
         errors = os.path.join(self.folder, "errors-%d" % self.runs)
-        process = wine_support.start([OPTIONS.wine, *arguments], output, errors, self.environment, folder)
-        return wine_support.finish(process, output, errors)
+        process = wine_runs.start([OPTIONS.wine, *arguments], output, errors, self.environment, folder)
+        return wine_runs.finish(process, output, errors)
 
     def wait_for_wine(self):
         """Until every program of the prefix has ended, and its server."""
@@ -83,9 +83,8 @@ class Prefix:
         subprocess.run([OPTIONS.wineserver, "-k"], env=self.environment, timeout=DEADLINE_SECONDS)
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def host_path(self, windows):
-        drive, rest = windows.split(":", 1)
-        return os.path.join(self.environment["WINEPREFIX"], "drive_" + drive.lower(), *rest.strip("\\").split("\\"))
+    def host_path(self, path):
+        return wine_runs.host_path(path, self.environment["WINEPREFIX"])
 
     def values(self, key):
         """The values of a registry key: {name: (type, data)}; {} when there is no key."""
@@ -213,10 +212,12 @@ class Setup(unittest.TestCase):
             "PMC10 Key Panel.lnk": (FOLDER + "\\keyweb.exe", "--open", FOLDER),
             "keysend Command Prompt.lnk": ("C:\\windows\\system32\\cmd.exe", "", FOLDER)})
 
-        # A new Command Prompt finds keysend-sim on the PATH.
+        # A new Command Prompt finds the programs on the PATH.
         run = self.prefix.run(["cmd", "/c", "keysend-sim r editpatchname"], folder=self.prefix.folder)
         self.assertEqual((run.status, run.output), (0, ""))
         self.assertEqual(len(run.errors.splitlines()), 48, run.errors)
+        run = self.prefix.run(["cmd", "/c", "keyweb-sim --version"], folder=self.prefix.folder)
+        self.assertEqual((run.status, run.output, run.errors), (0, "keyweb-sim %s\n" % OPTIONS.version, ""))
 
         # Again, without /D=: the same folder, upgraded in place.
         self.install()
@@ -234,7 +235,7 @@ class Setup(unittest.TestCase):
         self.assertEqual(self.prefix.user_path(), before)
         self.assertEqual(self.notes(), ["%s holds other files, and stays." % FOLDER,
                                         "Removed %s from your PATH." % FOLDER])
-        self.assertEqual(wine_support.read(self.prefix.settings), "port = ftdi\n")
+        self.assertEqual(wine_runs.read(self.prefix.settings), "port = ftdi\n")
 
     def test_path_kinds(self):
         """No PATH yet, one of type REG_SZ, one that has the folder already
