@@ -9,13 +9,12 @@ The uninstaller starts a copy of itself and returns at once: wineserver -w
 waits for the copy.
 
     installer_wine_test.py --wine WINE --wineserver WINESERVER --setup EXE --zip ZIP --programs DIR
-                           --source DIR --version VERSION --string-characters N [TestCase ...]
+                           --strip STRIP --source DIR --version VERSION --string-characters N [TestCase ...]
 
 The other Wine variables (WINEDEBUG, WINEDLLOVERRIDES) come from the caller.
 """
 
 import argparse
-import filecmp
 import os
 import shutil
 import struct
@@ -31,9 +30,12 @@ from wine_runs import DEADLINE_SECONDS
 OPTIONS = None
 PROGRAMS = ["keysend.exe", "keysend-sim.exe", "keyweb.exe", "keyweb-sim.exe"]
 MANUALS = ["keysend.txt", "keyweb.txt"]
-# What the user gets, and where it comes from in the build.
-PACKAGED = {**{name: ("programs", name) for name in PROGRAMS + MANUALS},
-            "README.txt": ("source", "README.md"), "LICENSE.txt": ("source", "LICENSE")}
+# What the user gets, and where it comes from in the build: the programs
+# without their debugging information (and with no time stamp, as the build
+# strips them), the documents as they are.
+PACKAGED = {**{name: ("programs", name, True) for name in PROGRAMS},
+            **{name: ("programs", name, False) for name in MANUALS},
+            "README.txt": ("source", "README.md", False), "LICENSE.txt": ("source", "LICENSE", False)}
 UNINSTALLER = "keysend-uninstall.exe"
 
 FOLDER = "C:\\keysend-test\\keysend"
@@ -43,9 +45,19 @@ USER_KEY = "HKCU\\Environment"
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\keysend"
 
 
-def built(name):
-    where, original = PACKAGED[name]
-    return os.path.join(getattr(OPTIONS, where), original)
+def built(name, stripped={}):
+    """What the package holds as NAME, made again from the build."""
+    if name not in stripped:
+        where, original, strip = PACKAGED[name]
+        path = os.path.join(getattr(OPTIONS, where), original)
+        with tempfile.TemporaryDirectory() as scratch:
+            if strip:
+                subprocess.run([OPTIONS.strip, "-o", os.path.join(scratch, name), path], check=True,
+                               env={**os.environ, "SOURCE_DATE_EPOCH": "0"})
+                path = os.path.join(scratch, name)
+            with open(path, "rb") as original_file:
+                stripped[name] = original_file.read()
+    return stripped[name]
 
 
 def long_path(length):
@@ -190,7 +202,8 @@ class Setup(unittest.TestCase):
         self.install("/D=" + FOLDER)
         self.assertEqual(sorted(os.listdir(self.folder)), sorted([*PACKAGED, UNINSTALLER]))
         for name in PACKAGED:
-            self.assertTrue(filecmp.cmp(os.path.join(self.folder, name), built(name), shallow=False), name)
+            with open(os.path.join(self.folder, name), "rb") as installed:
+                self.assertTrue(installed.read() == built(name), name)
         self.assertEqual(self.prefix.user_path(), ("REG_EXPAND_SZ", before[1] + ";" + FOLDER))
         self.assertEqual(self.notes(), ["Added %s to your PATH." % FOLDER])
         entry = self.prefix.values(UNINSTALL_KEY)
@@ -205,7 +218,7 @@ class Setup(unittest.TestCase):
             "InstallLocation": ("REG_SZ", FOLDER),
             "NoModify": ("REG_DWORD", "0x1"),
             "NoRepair": ("REG_DWORD", "0x1")})
-        kilobytes = sum(os.path.getsize(built(name)) for name in PACKAGED) // 1024
+        kilobytes = sum(len(built(name)) for name in PACKAGED) // 1024
         self.assertEqual(size[0], "REG_DWORD")
         self.assertAlmostEqual(int(size[1], 16), kilobytes, delta=len(PACKAGED))
         self.assertEqual(self.shortcuts(), {
@@ -323,14 +336,13 @@ class Zip(unittest.TestCase):
             files = [name for name in archive.namelist() if not name.endswith("/")]
             self.assertEqual(sorted(files), sorted(folder + name for name in PACKAGED))
             for name in PACKAGED:
-                with open(built(name), "rb") as original:
-                    self.assertEqual(archive.read(folder + name), original.read(), name)
+                self.assertTrue(archive.read(folder + name) == built(name), name)
 
 
 def main():
     global OPTIONS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for option in ("wine", "wineserver", "setup", "zip", "programs", "source", "version"):
+    for option in ("wine", "wineserver", "setup", "zip", "programs", "strip", "source", "version"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--string-characters", type=int, required=True,
                         help="the length of the setup's strings with their null (NSIS_MAX_STRLEN)")
