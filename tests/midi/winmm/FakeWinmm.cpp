@@ -10,9 +10,6 @@ namespace {
 
 FakeWinmm* current = nullptr;
 
-// As long as a reader in a test may be held up on a busy machine.
-constexpr std::chrono::seconds readerTime{30};
-
 using InputCallback = void(CALLBACK*)(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
 using OutputCallback = void(CALLBACK*)(HMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
 
@@ -112,14 +109,14 @@ void FakeWinmm::sendShort(const MidiBytes& message)
     callInput(MIM_DATA, packed);
 }
 
-bool FakeWinmm::sendSysex(const MidiBytes& bytes)
+std::size_t FakeWinmm::sendSysex(const MidiBytes& bytes, std::chrono::milliseconds bufferWait)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     std::size_t at = 0;
     while (at < bytes.size()) {
-        changed_.wait_for(lock, readerTime, [this] { return !input_.queue.empty() || !input_.open; });
+        changed_.wait_for(lock, bufferWait, [this] { return !input_.queue.empty() || !input_.open; });
         if (input_.queue.empty() || !input_.started)
-            return false;
+            return at;
         MIDIHDR* header = input_.queue.front();
         bool ended = false;
         while (at < bytes.size() && header->dwBytesRecorded < header->dwBufferLength && !ended) {
@@ -129,7 +126,7 @@ bool FakeWinmm::sendSysex(const MidiBytes& bytes)
         if (ended || header->dwBytesRecorded == header->dwBufferLength)
             handBack(lock, header);
     }
-    return true;
+    return at;
 }
 
 std::vector<std::string> FakeWinmm::misuse() const

@@ -3,6 +3,7 @@
 #include "MidiPort.h"
 #include "WinmmFunctions.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -37,9 +38,13 @@ public:
     // The device sends a short message, packed as winmm passes it.
     void sendShort(const MidiBytes& message);
     // The device sends System Exclusive bytes into the queued buffers, each
-    // handed back when full or at F7. Waits for the reader to queue a buffer
-    // when none is, as long as a test may run; false when none came.
-    bool sendSysex(const MidiBytes& bytes);
+    // handed back when full or at F7. Waits at most bufferWait for the reader
+    // to queue a buffer when none is; the bytes that then find none are lost,
+    // as winmm has nowhere to put them. Returns how many found a buffer.
+    std::size_t sendSysex(const MidiBytes& bytes, std::chrono::milliseconds bufferWait = readerTime);
+
+    // As long as a reader in a test may be held up on a busy machine.
+    static constexpr std::chrono::seconds readerTime{30};
 
     // What was seen.
     std::vector<std::string> misuse() const;

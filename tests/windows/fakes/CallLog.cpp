@@ -4,16 +4,12 @@
 #include <string>
 #include <windows.h>
 
-namespace {
-
 std::wstring wideSetting(const wchar_t* variable)
 {
     wchar_t value[1024];
     const DWORD length = GetEnvironmentVariableW(variable, value, 1024);
     return length > 0 && length < 1024 ? std::wstring(value, length) : std::wstring();
 }
-
-} // namespace
 
 std::string setting(const wchar_t* variable)
 {
