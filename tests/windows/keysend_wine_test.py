@@ -189,7 +189,16 @@ class Case(unittest.TestCase):
             if micros >= PAUSE_MICROS:
                 self.assertGreaterEqual(durations(driven)[index], PAUSE_MICROS, "the pause at state %d" % index)
 
-
+    def wait_for(self, installed, process, condition):
+        deadline = time.monotonic() + DEADLINE_SECONDS
+        while not condition():
+            if process.poll() is not None:
+                run = installed.finish(process)
+                self.fail("the program ended first: %d %r" % (run.status, run.errors))
+            if time.monotonic() > deadline:
+                process.kill()
+                self.fail("no progress within %d s" % DEADLINE_SECONDS)
+            time.sleep(0.002)
 
 
 class Kind:
@@ -354,17 +363,6 @@ class Interrupts(Case):
         """Past the third key, and holding one or resting between two."""
         return key_presses(states(writes)) > 3 and (writes[-1][1] != IDLE) == holding
 
-    def wait_for(self, installed, process, condition):
-        deadline = time.monotonic() + DEADLINE_SECONDS
-        while not condition():
-            if process.poll() is not None:
-                run = installed.finish(process)
-                self.fail("the program ended first: %d %r" % (run.status, run.errors))
-            if time.monotonic() > deadline:
-                process.kill()
-                self.fail("no progress within %d s" % DEADLINE_SECONDS)
-            time.sleep(0.002)
-
 
 class Settings(Case):
     """%APPDATA%\\keysend\\keysend.conf in the Wine prefix: a port there is
@@ -408,7 +406,8 @@ class Settings(Case):
         self.assertSameWalk(simulated, states(FTDI.writes(installed)))
 
 
-def main():
+def configure():
+    """Takes the folders from the command line; returns the other arguments."""
     global WINE, PROGRAMS, FAKES
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--wine", required=True)
@@ -416,7 +415,11 @@ def main():
     parser.add_argument("--fakes", required=True, help="the folder of the fake drivers' folders")
     options, rest = parser.parse_known_args()
     WINE, PROGRAMS, FAKES = options.wine, os.path.abspath(options.programs), os.path.abspath(options.fakes)
-    unittest.main(argv=[sys.argv[0], "-v", *rest])
+    return rest
+
+
+def main():
+    unittest.main(argv=[sys.argv[0], "-v", *configure()])
 
 
 if __name__ == "__main__":
