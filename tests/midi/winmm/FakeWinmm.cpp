@@ -35,7 +35,7 @@ MMRESULT describe(const std::vector<std::wstring>& devices, UINT_PTR device, Cap
 
 } // namespace
 
-FakeWinmm::FakeWinmm() : outputDriver_([this] { driveOutput(); })
+FakeWinmm::FakeWinmm() : driver_([this] { drive(); })
 {
     current = this;
 }
@@ -47,7 +47,7 @@ FakeWinmm::~FakeWinmm()
         ending_ = true;
     }
     changed_.notify_all();
-    outputDriver_.join();
+    driver_.join();
     current = nullptr;
 }
 
@@ -92,9 +92,12 @@ void FakeWinmm::handBack(std::unique_lock<std::mutex>& lock, MIDIHDR* header)
     input_.queue.erase(std::find(input_.queue.begin(), input_.queue.end(), header));
     header->dwFlags = (header->dwFlags | MHDR_DONE) & ~static_cast<DWORD>(MHDR_INQUEUE);
     ++handedBack_;
+    ++callbacksUnderway_;
     lock.unlock();
     callInput(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header));
     lock.lock();
+    --callbacksUnderway_;
+    changed_.notify_all();
 }
 
 void FakeWinmm::sendShort(const MidiBytes& message)
@@ -200,7 +203,7 @@ MMRESULT WINAPI FakeWinmm::midiInOpen(LPHMIDIIN handle, UINT device, DWORD_PTR c
         return MMSYSERR_ALLOCATED;
     if ((flags & CALLBACK_TYPEMASK) != CALLBACK_FUNCTION || !callback)
         return self.noteMisuse("midiInOpen without a callback function", MMSYSERR_INVALFLAG);
-    self.input_ = Input{true, false, device, callback, instance, {}, {}};
+    self.input_ = Input{true, false, device, callback, instance, {}, {}, {}};
     *handle = reinterpret_cast<HMIDIIN>(&self.input_);
     lock.unlock();
     self.callInput(MIM_OPEN, 0);
@@ -250,7 +253,8 @@ MMRESULT WINAPI FakeWinmm::midiInStart(HMIDIIN handle)
     return MMSYSERR_NOERROR;
 }
 
-// The buffer being filled is handed back; the empty ones stay queued.
+// The buffer being filled is handed back; the empty ones stay queued. The
+// driver's thread calls back, perhaps after the call has returned.
 MMRESULT WINAPI FakeWinmm::midiInStop(HMIDIIN handle)
 {
     FakeWinmm& self = fake();
@@ -258,8 +262,12 @@ MMRESULT WINAPI FakeWinmm::midiInStop(HMIDIIN handle)
     if (handle != reinterpret_cast<HMIDIIN>(&self.input_) || !self.input_.open)
         return self.noteMisuse("midiInStop", MMSYSERR_INVALHANDLE);
     self.input_.started = false;
-    if (!self.input_.queue.empty() && self.input_.queue.front()->dwBytesRecorded > 0)
-        self.handBack(lock, self.input_.queue.front());
+    if (!self.input_.queue.empty() && self.input_.queue.front()->dwBytesRecorded > 0) {
+        self.input_.handingBack.push_back(self.input_.queue.front());
+        self.input_.queue.pop_front();
+    }
+    lock.unlock();
+    self.changed_.notify_all();
     return MMSYSERR_NOERROR;
 }
 
@@ -270,8 +278,10 @@ MMRESULT WINAPI FakeWinmm::midiInReset(HMIDIIN handle)
     if (handle != reinterpret_cast<HMIDIIN>(&self.input_) || !self.input_.open)
         return self.noteMisuse("midiInReset", MMSYSERR_INVALHANDLE);
     self.input_.started = false;
-    while (!self.input_.queue.empty())
-        self.handBack(lock, self.input_.queue.front());
+    self.input_.handingBack.insert(self.input_.handingBack.end(), self.input_.queue.begin(), self.input_.queue.end());
+    self.input_.queue.clear();
+    lock.unlock();
+    self.changed_.notify_all();
     return MMSYSERR_NOERROR;
 }
 
@@ -296,8 +306,10 @@ MMRESULT WINAPI FakeWinmm::midiInClose(HMIDIIN handle)
     std::unique_lock<std::mutex> lock(self.mutex_);
     if (handle != reinterpret_cast<HMIDIIN>(&self.input_) || !self.input_.open)
         return self.noteMisuse("midiInClose", MMSYSERR_INVALHANDLE);
-    if (!self.input_.queue.empty())
+    if (!self.input_.queue.empty() || !self.input_.handingBack.empty())
         return self.noteMisuse("midiInClose", MIDIERR_STILLPLAYING);
+    // No callback comes once the device is closed.
+    self.changed_.wait(lock, [&self] { return self.callbacksUnderway_ == 0; });
     self.input_.open = false;
     lock.unlock();
     self.changed_.notify_all();
@@ -379,22 +391,29 @@ MMRESULT WINAPI FakeWinmm::midiOutShortMsg(HMIDIOUT handle, DWORD message)
     return MMSYSERR_NOERROR;
 }
 
-// Sends what is queued, one buffer after another, on the driver's thread.
-void FakeWinmm::driveOutput()
+// The driver's thread: hands back the input buffers that a stop or reset
+// gave up, and sends what is queued for output, one buffer after another.
+void FakeWinmm::drive()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return ending_ || !output_.pending.empty(); });
+        changed_.wait(lock, [this] { return ending_ || !input_.handingBack.empty() || !output_.pending.empty(); });
         if (ending_)
             return;
-        MIDIHDR* header = output_.pending.front();
-        output_.pending.pop_front();
+        const bool input = !input_.handingBack.empty();
+        std::deque<MIDIHDR*>& buffers = input ? input_.handingBack : output_.pending;
+        MIDIHDR* header = buffers.front();
+        buffers.pop_front();
         header->dwFlags = (header->dwFlags | MHDR_DONE) & ~static_cast<DWORD>(MHDR_INQUEUE);
-        ++outputCallbacks_;
+        handedBack_ += input ? 1 : 0;
+        ++callbacksUnderway_;
         lock.unlock();
-        callOutput(MOM_DONE, reinterpret_cast<DWORD_PTR>(header));
+        if (input)
+            callInput(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header));
+        else
+            callOutput(MOM_DONE, reinterpret_cast<DWORD_PTR>(header));
         lock.lock();
-        --outputCallbacks_;
+        --callbacksUnderway_;
         changed_.notify_all();
     }
 }
@@ -440,7 +459,7 @@ MMRESULT WINAPI FakeWinmm::midiOutClose(HMIDIOUT handle)
     if (!self.output_.pending.empty())
         return self.noteMisuse("midiOutClose", MIDIERR_STILLPLAYING);
     // No callback comes once the device is closed.
-    self.changed_.wait(lock, [&self] { return self.outputCallbacks_ == 0; });
+    self.changed_.wait(lock, [&self] { return self.callbacksUnderway_ == 0; });
     self.output_.open = false;
     lock.unlock();
     self.callOutput(MOM_CLOSE, 0);
