@@ -17,21 +17,26 @@ std::string setting(const wchar_t* variable)
     return std::string(value.begin(), value.end());
 }
 
-// The file is opened for each call, so that every line is there for the test
-// as soon as the call returns, and a test may name another file at any time.
-void logCall(const wchar_t* variable, const std::string& call)
+long long microsecondsNow()
 {
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
+    return now.QuadPart / frequency.QuadPart * 1000000
+        + now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+// The file is opened for each call, so that every line is there for the test
+// as soon as the call returns, and a test may name another file at any time.
+void logCall(const wchar_t* variable, const std::string& call)
+{
+    const long long microseconds = microsecondsNow();
     const std::wstring path = wideSetting(variable);
     if (path.empty())
         return;
     FILE* log = _wfopen(path.c_str(), L"ab");
     if (!log)
         return;
-    const long long microseconds = now.QuadPart / frequency.QuadPart * 1000000
-        + now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
     std::fprintf(log, "%lld %s\n", microseconds, call.c_str());
     std::fclose(log);
 }

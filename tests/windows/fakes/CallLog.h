@@ -7,6 +7,9 @@
 // and when. Nothing is logged when the variable is not set.
 void logCall(const wchar_t* variable, const std::string& call);
 
+// QueryPerformanceCounter's time, in microseconds.
+long long microsecondsNow();
+
 // The environment variable as text, empty when not set; as Windows gives it,
 // or with each character cut to a byte.
 std::wstring wideSetting(const wchar_t* variable);

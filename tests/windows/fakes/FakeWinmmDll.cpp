@@ -37,14 +37,6 @@ std::vector<std::wstring> deviceNames(const wchar_t* variable)
     return names;
 }
 
-long long microsNow()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return now.QuadPart / frequency.QuadPart * 1000000 + now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 std::string hexBytes(const void* data, std::size_t size)
 {
     std::string text;
@@ -91,10 +83,10 @@ public:
 private:
     void send(const MidiBytes& bytes)
     {
-        const long long start = microsNow();
+        const long long start = microsecondsNow();
         std::size_t sent = 0, lost = 0;
         while (sent < bytes.size()) {
-            const std::size_t due = std::min<std::size_t>(bytes.size(), (microsNow() - start) / byteMicros + 1);
+            const std::size_t due = std::min<std::size_t>(bytes.size(), (microsecondsNow() - start) / byteMicros + 1);
             while (sent < due) {
                 if (bytes[sent] >= 0xF8) {
                     winmm_.sendShort({bytes[sent++]});
