@@ -4,7 +4,8 @@
 //   KEYSEND_FAKE_WINMM_INPUTS, KEYSEND_FAKE_WINMM_OUTPUTS: the devices' names
 //     as Windows shows them, separated by ";"; none: no interface plugged in.
 //   KEYSEND_FAKE_WINMM_HELD: set: another program holds every device.
-//   KEYSEND_FAKE_WINMM_SEND: a file that the PMC10 sends at MIDI's 31250 baud
+//   KEYSEND_FAKE_WINMM_SEND: a file of System Exclusive messages, real-time
+//     bytes anywhere among them, that the PMC10 sends at MIDI's 31250 baud
 //     once it appears while an input is open, and deletes once sent.
 //   KEYSEND_FAKE_WINMM_LOG: every call with its result, and what the PMC10
 //     sent; a byte that found no buffer queued is lost, and logged so.
