@@ -108,8 +108,12 @@ void FakeWinmm::sendShort(const MidiBytes& message)
     std::unique_lock<std::mutex> lock(mutex_);
     if (!input_.open || !input_.started)
         return;
+    ++callbacksUnderway_;
     lock.unlock();
     callInput(MIM_DATA, packed);
+    lock.lock();
+    --callbacksUnderway_;
+    changed_.notify_all();
 }
 
 std::size_t FakeWinmm::sendSysex(const MidiBytes& bytes, std::chrono::milliseconds bufferWait)
