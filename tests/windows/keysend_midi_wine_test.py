@@ -21,6 +21,7 @@ from keysend_wine_test import D2XX, FTDI, WITH_BOARD, logged, state_text, states
 
 WINMM = ("winmm", "winmm.dll")
 PORT = "UM-ONE"
+UMLAUT_PORT = "\u00dcber MIDI 1"
 # Two messages, as the Linux test's PMC10 sends them.
 DUMP = bytes([0xF0, 0x00, 0x00, 0x10, 0x01, 0x02, 0xF7]) + bytes([0xF0]) + bytes(range(0x20, 0x60)) + bytes([0xF7])
 CLOCK = 0xF8
@@ -86,8 +87,9 @@ class MidiCase(wine.Case):
         self.assertEqual([call for call in calls if call.startswith("misuse")], [])
         for device in devices:
             opened = [call for call in calls if call.startswith(device + "Open ")]
-            self.assertEqual(opened, ["%sOpen 0 = 0" % device], calls)
-            self.assertEqual([call for call in calls if call.startswith(device)][-1], device + "Close = 0")
+            self.assertEqual([call.endswith(" = 0") for call in opened], [True], calls)
+            uses = [call for call in calls if call.startswith(device) and not call.startswith(device + "Get")]
+            self.assertEqual(uses[-1], device + "Close = 0")
             self.assertEqual(calls.count(device + "PrepareHeader = 0"), calls.count(device + "UnprepareHeader = 0"))
 
     def walk_there(self, installed, process, there):
@@ -102,7 +104,7 @@ class Ports(MidiCase):
     key is pressed, each with Linux's message and status."""
 
     def test_list_shows_the_names_the_driver_gives(self):
-        installed, interface = self.install_with_midi(inputs=(PORT, "\u00dcber MIDI 1"),
+        installed, interface = self.install_with_midi(inputs=(PORT, UMLAUT_PORT),
                                                       outputs=("Microsoft GS Wavetable Synth", PORT))
         run = self.run_keysend(installed, interface, "--list-midi")
         self.assertEqual((run.status, run.errors), (0, ""))
@@ -249,6 +251,28 @@ class Cancel(MidiCase):
         calls = interface.calls()
         sent = "PMC10 sent 7 bytes, 0 lost for want of a buffer"
         return calls[calls.index(sent):] if sent in calls else []
+
+
+class Settings(wine.UserSettings, MidiCase):
+    """--save-midi checks the port and saves its name as Windows gives it,
+    which the next run then uses among several."""
+
+    def test_the_saved_port_is_used(self):
+        installed, interface = self.install_with_midi(inputs=(PORT, UMLAUT_PORT), outputs=(PORT, UMLAUT_PORT))
+        run = self.run_keysend(installed, interface, "--save-midi", UMLAUT_PORT)
+        self.assertEqual((run.status, run.output, run.errors),
+                         (0, "saved MIDI port %s in %s\n" % (UMLAUT_PORT, self.settings), ""))
+        self.assertIn("\nmidi = %s\n" % UMLAUT_PORT, wine.read(os.path.join(self.folder, "keysend.conf")))
+        self.assertIn("midiInOpen 1 = 0", interface.calls())
+
+        with open(os.path.join(installed.folder, "pmc10.syx"), "wb") as syx:
+            syx.write(DUMP)
+        run = self.run_keysend(installed, interface, "--restore", "pmc10.syx", "--yes")
+        self.assertEqual((run.status, run.errors), (0, ""))
+        self.assertTrue(run.output.endswith(" to %s\n" % UMLAUT_PORT), run.output)
+        self.assertIn("midiOutOpen 1 = 0", interface.calls())
+        self.assertEqual(b"".join(message for _, message in interface.received()), DUMP)
+        self.assertKeptTheContract(interface, "midiIn", "midiOut")
 
 
 if __name__ == "__main__":

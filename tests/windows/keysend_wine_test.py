@@ -364,9 +364,10 @@ class Interrupts(Case):
         return key_presses(states(writes)) > 3 and (writes[-1][1] != IDLE) == holding
 
 
-class Settings(Case):
-    """%APPDATA%\\keysend\\keysend.conf in the Wine prefix: a port there is
-    used, and --save-port writes it."""
+class UserSettings(Case):
+    """Cases that write %APPDATA%\\keysend\\keysend.conf in the Wine prefix,
+    which every run reads: self.settings is its Windows path, self.folder
+    the host's folder of it, gone before and after each case."""
 
     def setUp(self):
         super().setUp()
@@ -381,6 +382,10 @@ class Settings(Case):
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
         super().tearDown()
+
+
+class Settings(UserSettings):
+    """A port in the settings is used, and --save-port writes it."""
 
     def test_saved_port_is_used(self):
         installed = self.install(INPOUT)
