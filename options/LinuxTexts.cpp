@@ -19,4 +19,6 @@ const char* const portAccess[5] = {
     "  Permissions, the ppdev module and troubleshooting: README, section Troubleshooting.",
 };
 
+const char* const stopFromOutside = "a signal\n  ends it with the lines idle.";
+
 } // namespace systemtext

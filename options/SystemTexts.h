@@ -13,5 +13,8 @@ extern const char* const automaticPort;
 extern const char* const examplePort;
 // The help's lines on how the port is reached and where to read more.
 extern const char* const portAccess[5];
+// What ends a program that runs until it is told to stop, and how it leaves
+// the lines, as the help's last line goes on after "; " (broken to its width).
+extern const char* const stopFromOutside;
 
 } // namespace systemtext

@@ -18,4 +18,6 @@ const char* const portAccess[5] = {
     "  The drivers and troubleshooting: README, section On Windows.",
 };
 
+const char* const stopFromOutside = "Ctrl+C,\n  Ctrl+Break or closing the console ends it with the lines idle.";
+
 } // namespace systemtext

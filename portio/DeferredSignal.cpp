@@ -2,6 +2,7 @@
 #include "TerminationSignals.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -27,8 +28,13 @@ void setPortGiveBack(void (*giveBack)())
     portGiveBack = giveBack;
 }
 
+// Two threads may come here at once (the one that walks and one that waits in
+// an event loop): the first gives the port back and ends the process, the
+// other waits for that, so that the process never ends half way through.
 void endByDeferredSignal()
 {
+    static std::mutex ending;
+    ending.lock();
     if (portGiveBack)
         portGiveBack();
     endBySignal(pendingSignal);

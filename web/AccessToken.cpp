@@ -2,14 +2,13 @@
 
 #include "AtomicFile.h"
 #include "SettingsFile.h"
-#include "SettingsPaths.h"
+#include "SettingsFolders.h"
 #include "WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 
 namespace {
@@ -41,7 +40,7 @@ std::string newToken()
 
 std::string accessTokenPath()
 {
-    return (std::filesystem::path(userSettingsPath()).parent_path() / "keyweb.token").string();
+    return userSettingsFolderFile("keyweb.token");
 }
 
 std::string loadOrMakeToken(const std::string& path, std::string& problem)

@@ -8,6 +8,7 @@
 #include "QueryText.h"
 #include "SettingsFile.h"
 #include "SyxFile.h"
+#include "SystemTexts.h"
 #include "Vocabulary.h"
 #include "WordCheck.h"
 
@@ -427,7 +428,7 @@ void PanelApi::choosePort(const ApiRequest& request, const Respond& respond)
     // As the settings file will read it back.
     const std::string name = spec && spec->is_string() ? trimmed(spec->get<std::string>()) : std::string();
     if (name.empty()) {
-        respond(errorReply(400, "name the port as {\"port\": \"/dev/parport0\"}"));
+        respond(errorReply(400, std::string("name the port as {\"port\": \"") + systemtext::examplePort + "\"}"));
         return;
     }
     backend.useAndSavePort(name, [respond](std::string problem) {

@@ -3,6 +3,7 @@
 #include "AccessRules.h"
 #include "DumpRecorder.h"
 #include "Json.h"
+#include "ListenerOptions.h"
 #include "PanelApi.h"
 #include "PanelBackend.h"
 
@@ -465,7 +466,7 @@ std::string WebServer::Impl::listen()
         const tcp::endpoint endpoint(address, port);
         acceptor->open(endpoint.protocol(), error);
         if (!error)
-            acceptor->set_option(net::socket_base::reuse_address(true), error);
+            setListenerOptions(*acceptor, error);
         if (!error && address.is_v6())
             acceptor->set_option(net::ip::v6_only(true), error);
         if (!error)

@@ -17,6 +17,7 @@
 #include "Pmc10.h"
 #include "PortState.h"
 #include "SetupTransferRunner.h"
+#include "SystemTexts.h"
 #include "WebServer.h"
 
 #include <cstdlib>
@@ -50,8 +51,8 @@ void printHelp(const std::string& programName)
     printOptionsHelp(programName, false);
     if (isSimulatedProgram(programName))
         std::cout << "  Its backup and restore of the setup use the real MIDI port.\n";
-    std::cout << "  Exit status: 2 usage error, 1 when the page cannot be served; a signal\n"
-                 "  ends it with the lines idle." << std::endl;
+    std::cout << "  Exit status: 2 usage error, 1 when the page cannot be served; " << systemtext::stopFromOutside
+              << std::endl;
 }
 
 // The browser may take its time to start, and serving must not wait for it;

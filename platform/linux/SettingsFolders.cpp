@@ -28,7 +28,12 @@ std::string userConfigFolder()
 
 std::string userSettingsFile()
 {
-    return userConfigFolder() + "/keysend/keysend.conf";
+    return userSettingsFolderFile("keysend.conf");
+}
+
+std::string userSettingsFolderFile(const char* name)
+{
+    return userConfigFolder() + "/keysend/" + name;
 }
 
 std::string systemSettingsFile(const char* testVariable)

@@ -6,7 +6,12 @@
 // machine shares. A test may move the system's file with the variable named.
 std::string userSettingsFile()
 {
-    return environmentVariable("APPDATA") + "\\keysend\\keysend.conf";
+    return userSettingsFolderFile("keysend.conf");
+}
+
+std::string userSettingsFolderFile(const char* name)
+{
+    return environmentVariable("APPDATA") + "\\keysend\\" + name;
 }
 
 std::string systemSettingsFile(const char* testVariable)

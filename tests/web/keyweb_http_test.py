@@ -26,15 +26,42 @@ TOKEN = "00112233445566778899aabbccddeeff"
 SERVER = None
 
 
-class TestServer:
+class PageClient:
+    """Requests to the server whose page's address is given, one connection each."""
+
+    def __init__(self, address):
+        self.address = address
+        parsed = urllib.parse.urlsplit(address)
+        self.host, self.port = parsed.hostname, parsed.port
+
+    def host_header(self):
+        return f"{self.host}:{self.port}"
+
+    def request(self, method, path, body=None, headers=None, host=None):
+        """One request on a new connection; the answer's status, headers and body."""
+        connection = http.client.HTTPConnection(self.host, self.port, timeout=DEADLINE_SECONDS)
+        sent = {"Host": host or self.host_header()}
+        sent.update(headers or {})
+        if isinstance(body, (dict, list)):
+            body = json.dumps(body)
+            sent.setdefault("Content-Type", "application/json")
+        connection.request(method, path, body=body, headers=sent)
+        response = connection.getresponse()
+        data = response.read()
+        connection.close()
+        return response.status, {k.lower(): v for k, v in response.getheaders()}, data
+
+    def post(self, path, body, headers=None):
+        return self.request("POST", path, body, headers)
+
+
+class TestServer(PageClient):
     """keyweb-test-server as a child: its address, its backend calls, its controls."""
 
     def __init__(self, *options):
         self.process = subprocess.Popen([SERVER, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         text=True, bufsize=1)
-        self.address = self.process.stdout.readline().strip()
-        parsed = urllib.parse.urlsplit(self.address)
-        self.host, self.port = parsed.hostname, parsed.port
+        super().__init__(self.process.stdout.readline().strip())
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -72,26 +99,6 @@ class TestServer:
         self.process.stdin.close()
         self.process.wait(timeout=DEADLINE_SECONDS)
         self.process.stdout.close()
-
-    def host_header(self):
-        return f"{self.host}:{self.port}"
-
-    def request(self, method, path, body=None, headers=None, host=None):
-        """One request on a new connection; the answer's status, headers and body."""
-        connection = http.client.HTTPConnection(self.host, self.port, timeout=DEADLINE_SECONDS)
-        sent = {"Host": host or self.host_header()}
-        sent.update(headers or {})
-        if isinstance(body, (dict, list)):
-            body = json.dumps(body)
-            sent.setdefault("Content-Type", "application/json")
-        connection.request(method, path, body=body, headers=sent)
-        response = connection.getresponse()
-        data = response.read()
-        connection.close()
-        return response.status, {k.lower(): v for k, v in response.getheaders()}, data
-
-    def post(self, path, body, headers=None):
-        return self.request("POST", path, body, headers)
 
 
 class EventStream:
@@ -136,6 +143,84 @@ class EventStream:
         self.socket.close()
 
 
+# The rules any keyweb server keeps, whatever runs its actions: checked by
+# the tests of a server as test (a TestCase) over client (a PageClient).
+
+def check_refusals(test, client):
+    """Requests from elsewhere, or not as the page sends them, are refused."""
+    port = client.port
+    form = {"Content-Type": "application/x-www-form-urlencoded"}
+    syx = {"Content-Type": "application/octet-stream"}
+    rows = [
+        # what, method, path, body, headers, host, status
+        ("a name that is not this server", "GET", "/api/state", None, {}, f"rebind.example:{port}", 421),
+        ("another port", "GET", "/api/state", None, {}, f"127.0.0.1:{port + 1}", 421),
+        ("no port at all", "GET", "/", None, {}, "127.0.0.1", 421),
+        ("a foreign origin", "POST", "/api/stop", {}, {"Origin": "http://evil.example"}, None, 403),
+        ("a foreign origin reading", "GET", "/api/state", None, {"Origin": "http://evil.example"}, None, 403),
+        ("an opaque origin", "POST", "/api/words", {"words": ["menu"]}, {"Origin": "null"}, None, 403),
+        ("a form", "POST", "/api/words", "words=menu", form, None, 415),
+        ("a restore's file from a foreign origin", "POST", "/api/restore/file", b"\xF0\xF7",
+         {**syx, "Origin": "http://evil.example"}, None, 403),
+        ("a restore's file as a form", "POST", "/api/restore/file", "file=x", form, None, 415),
+        ("a backup's start from a foreign origin", "POST", "/api/backup", {}, {"Origin": "http://evil.example"},
+         None, 403),
+        ("a backup's start by GET", "GET", "/api/backup", None, {}, None, 405),
+        ("plain text", "POST", "/api/stop", "{}", {"Content-Type": "text/plain"}, None, 415),
+        ("a change by GET", "GET", "/api/stop", None, {}, None, 405),
+        ("a header past the limit", "GET", "/api/state", None, {"X-Filler": "x" * 20000}, None, 431),
+    ]
+    for what, method, path, body, headers, host, status in rows:
+        with test.subTest(what):
+            got, _, _ = client.request(method, path, body, headers, host)
+            test.assertEqual(got, status)
+
+
+def check_own_names_pass(test, client):
+    """The server's own names and its own page's origin pass; the last, a stop."""
+    port = client.port
+    for host in (f"localhost:{port}", f"LOCALHOST:{port}", f"127.0.0.1:{port}"):
+        test.assertEqual(client.request("GET", "/api/state", host=host)[0], 200, host)
+    status, _, _ = client.post("/api/stop", {}, {"Origin": f"http://127.0.0.1:{port}"})
+    test.assertEqual(status, 202)
+
+
+def check_token_refusals(test, client, token):
+    """Beyond loopback, a request without the token is refused, whatever it asks."""
+    wrong = token[:-1] + ("1" if token[-1] == "0" else "0")
+    rows = [
+        ("no token", "GET", "/api/state", {}, 401),
+        ("no token for the page", "GET", "/", {}, 401),
+        ("no token for a change", "POST", "/api/stop", {"Content-Type": "application/json"}, 401),
+        ("no token for a backup", "POST", "/api/backup", {"Content-Type": "application/json"}, 401),
+        ("no token for the kept backup", "GET", "/api/backup/file", {}, 401),
+        ("no token for a restore's file", "POST", "/api/restore/file",
+         {"Content-Type": "application/octet-stream"}, 401),
+        ("a wrong bearer token", "GET", "/api/state", {"Authorization": f"Bearer {wrong}"}, 401),
+        ("a wrong cookie", "GET", "/api/state", {"Cookie": f"keyweb-token={wrong}"}, 401),
+        ("the bearer token", "GET", "/api/state", {"Authorization": f"Bearer {token}"}, 200),
+        ("the cookie", "GET", "/api/state", {"Cookie": f"keyweb-token={token}"}, 200),
+    ]
+    for what, method, path, headers, status in rows:
+        with test.subTest(what):
+            body = "{}" if method == "POST" else None
+            test.assertEqual(client.request(method, path, body, headers)[0], status)
+    test.assertEqual(client.request("GET", f"/api/state?token={token}")[0], 401)
+
+
+def check_page_trades_the_token(test, client, token):
+    """The page's address carries the token once; a strict cookie carries it on. The last, a stop."""
+    status, headers, body = client.request("GET", f"/?token={token}")
+    test.assertEqual(status, 200)
+    test.assertIn(b"<button", body)
+    cookie = headers["set-cookie"]
+    test.assertTrue(cookie.startswith(f"keyweb-token={token};"), cookie)
+    test.assertIn("HttpOnly", cookie)
+    test.assertIn("SameSite=Strict", cookie)
+    status, _, _ = client.post("/api/stop", {}, {"Cookie": f"keyweb-token={token}"})
+    test.assertEqual(status, 202)
+
+
 class LoopbackServer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -160,39 +245,11 @@ class LoopbackServer(unittest.TestCase):
         self.assertFalse([name for name in headers if name.startswith("access-control-")])
 
     def test_safety_rules(self):
-        port = self.server.port
-        form = {"Content-Type": "application/x-www-form-urlencoded"}
-        syx = {"Content-Type": "application/octet-stream"}
-        rows = [
-            # what, method, path, body, headers, host, status
-            ("a name that is not this server", "GET", "/api/state", None, {}, f"rebind.example:{port}", 421),
-            ("another port", "GET", "/api/state", None, {}, f"127.0.0.1:{port + 1}", 421),
-            ("no port at all", "GET", "/", None, {}, "127.0.0.1", 421),
-            ("a foreign origin", "POST", "/api/stop", {}, {"Origin": "http://evil.example"}, None, 403),
-            ("a foreign origin reading", "GET", "/api/state", None, {"Origin": "http://evil.example"}, None, 403),
-            ("an opaque origin", "POST", "/api/words", {"words": ["menu"]}, {"Origin": "null"}, None, 403),
-            ("a form", "POST", "/api/words", "words=menu", form, None, 415),
-            ("a restore's file from a foreign origin", "POST", "/api/restore/file", b"\xF0\xF7",
-             {**syx, "Origin": "http://evil.example"}, None, 403),
-            ("a restore's file as a form", "POST", "/api/restore/file", "file=x", form, None, 415),
-            ("a backup's start from a foreign origin", "POST", "/api/backup", {}, {"Origin": "http://evil.example"},
-             None, 403),
-            ("a backup's start by GET", "GET", "/api/backup", None, {}, None, 405),
-            ("plain text", "POST", "/api/stop", "{}", {"Content-Type": "text/plain"}, None, 415),
-            ("a change by GET", "GET", "/api/stop", None, {}, None, 405),
-            ("a body past the limit", "POST", "/api/script", {"script": "menu\n" * 2000}, {}, None, 413),
-            ("a header past the limit", "GET", "/api/state", None, {"X-Filler": "x" * 20000}, None, 431),
-        ]
-        for what, method, path, body, headers, host, status in rows:
-            with self.subTest(what):
-                got, _, _ = self.server.request(method, path, body, headers, host)
-                self.assertEqual(got, status)
+        check_refusals(self, self.server)
+        status, _, _ = self.server.post("/api/script", {"script": "menu\n" * 2000})
+        self.assertEqual(status, 413, "a body past the limit")
         self.assertEqual(self.server.no_calls_yet(), [])
-        # The server's own names pass.
-        for host in (f"localhost:{port}", f"LOCALHOST:{port}", f"127.0.0.1:{port}"):
-            self.assertEqual(self.server.request("GET", "/api/state", host=host)[0], 200, host)
-        status, _, _ = self.server.post("/api/stop", {}, {"Origin": f"http://127.0.0.1:{port}"})
-        self.assertEqual(status, 202)
+        check_own_names_pass(self, self.server)
         self.server.expect_line("call: stop")
 
     def test_a_restores_file_may_be_as_large_as_a_setup_and_no_larger(self):
@@ -357,37 +414,11 @@ class TokenServer(unittest.TestCase):
         self.assertTrue(self.server.address.endswith(f"/?token={TOKEN}"), self.server.address)
 
     def test_requests_without_the_token_are_refused(self):
-        wrong = TOKEN[:-1] + "0"
-        rows = [
-            ("no token", "GET", "/api/state", {}, 401),
-            ("no token for the page", "GET", "/", {}, 401),
-            ("no token for a change", "POST", "/api/stop", {"Content-Type": "application/json"}, 401),
-            ("no token for a backup", "POST", "/api/backup", {"Content-Type": "application/json"}, 401),
-            ("no token for the kept backup", "GET", "/api/backup/file", {}, 401),
-            ("no token for a restore's file", "POST", "/api/restore/file",
-             {"Content-Type": "application/octet-stream"}, 401),
-            ("a wrong bearer token", "GET", "/api/state", {"Authorization": f"Bearer {wrong}"}, 401),
-            ("a wrong cookie", "GET", "/api/state", {"Cookie": f"keyweb-token={wrong}"}, 401),
-            ("the bearer token", "GET", "/api/state", {"Authorization": f"Bearer {TOKEN}"}, 200),
-            ("the cookie", "GET", "/api/state", {"Cookie": f"keyweb-token={TOKEN}"}, 200),
-        ]
-        for what, method, path, headers, status in rows:
-            with self.subTest(what):
-                body = "{}" if method == "POST" else None
-                self.assertEqual(self.server.request(method, path, body, headers)[0], status)
-        self.assertEqual(self.server.request("GET", f"/api/state?token={TOKEN}")[0], 401)
+        check_token_refusals(self, self.server, TOKEN)
         self.assertEqual(self.server.no_calls_yet(), [])
 
     def test_page_trades_the_token_for_a_strict_cookie(self):
-        status, headers, body = self.server.request("GET", f"/?token={TOKEN}")
-        self.assertEqual(status, 200)
-        self.assertIn(b"<button", body)
-        cookie = headers["set-cookie"]
-        self.assertTrue(cookie.startswith(f"keyweb-token={TOKEN};"), cookie)
-        self.assertIn("HttpOnly", cookie)
-        self.assertIn("SameSite=Strict", cookie)
-        status, _, _ = self.server.post("/api/stop", {}, {"Cookie": f"keyweb-token={TOKEN}"})
-        self.assertEqual(status, 202)
+        check_page_trades_the_token(self, self.server, TOKEN)
         self.server.expect_line("call: stop")
 
 

@@ -98,6 +98,7 @@ TEST(SettingsFolders, AreTheUsersAppDataAndTheMachinesProgramData)
     setVariable("APPDATA", "C:\\Users\\J\xC3\xBCrgen\\AppData\\Roaming");
     setVariable("PROGRAMDATA", "C:\\ProgramData");
     EXPECT_EQ(userSettingsFile(), "C:\\Users\\J\xC3\xBCrgen\\AppData\\Roaming\\keysend\\keysend.conf");
+    EXPECT_EQ(userSettingsFolderFile("keyweb.token"), "C:\\Users\\J\xC3\xBCrgen\\AppData\\Roaming\\keysend\\keyweb.token");
     EXPECT_EQ(systemSettingsFile("KEYSEND_TEST_SYSTEM_SETTINGS"), "C:\\ProgramData\\keysend\\keysend.conf");
     setVariable("KEYSEND_TEST_SYSTEM_SETTINGS", "D:\\test.conf");
     EXPECT_EQ(systemSettingsFile("KEYSEND_TEST_SYSTEM_SETTINGS"), "D:\\test.conf");

@@ -11,13 +11,13 @@ compared with keysend-sim.exe's; each case checks what the Linux test checks.
     keysend_midi_wine_test.py --wine WINE --programs DIR --fakes DIR [TestCase ...]
 """
 
+import json
 import os
 import signal
-import sys
-import unittest
 
-import keysend_wine_test as wine
-from keysend_wine_test import D2XX, FTDI, WITH_BOARD, logged, state_text, states, windows_path
+from keyweb_wine_test import Served
+from wine_runs import (D2XX, FTDI, KILLED_BY_WINE, WITH_BOARD, Case, UserSettings, logged, main, read, state_text,
+                       states, windows_path)
 
 WINMM = ("winmm", "winmm.dll")
 PORT = "UM-ONE"
@@ -29,6 +29,8 @@ THERE, BACK = "mididatadumpcomplete", "endmididatadumpcomplete"
 # What the program's input keeps queued: 256 buffers of 256 bytes.
 INPUT_BUFFERS = 256
 BYTE_MICROS = 320
+# The gap between a restore's messages unless told otherwise.
+DEFAULT_GAP_MS = 150
 NO_DATA = ("keysend: no data from UM-ONE: check the MIDI cable (PMC10 MIDI OUT to the interface's IN) and the port; "
            "%s was not written\n")
 
@@ -69,7 +71,7 @@ class Interface:
                 for micros, call in logged(self.log) if call.startswith("midiOutLongMsg ")]
 
 
-class MidiCase(wine.Case):
+class MidiCase(Case):
     def install_with_midi(self, **ports):
         installed = self.install(D2XX, WINMM)
         return installed, Interface(installed, **ports)
@@ -91,6 +93,13 @@ class MidiCase(wine.Case):
             uses = [call for call in calls if call.startswith(device) and not call.startswith(device + "Get")]
             self.assertEqual(uses[-1], device + "Close = 0")
             self.assertEqual(calls.count(device + "PrepareHeader = 0"), calls.count(device + "UnprepareHeader = 0"))
+
+    def assertPaced(self, received, messages, gap_ms):
+        """The messages, none sooner after the one before than its time on
+        the wire and the gap."""
+        self.assertEqual([message for _, message in received], messages)
+        for (start, message), (next_start, _) in zip(received, received[1:]):
+            self.assertGreaterEqual(next_start - start, len(message) * BYTE_MICROS + gap_ms * 1000)
 
     def walk_there(self, installed, process, there):
         self.wait_for(installed, process, lambda: state_text(states(FTDI.writes(installed))) == state_text(there))
@@ -215,10 +224,7 @@ class Restore(MidiCase):
         run = self.run_keysend(installed, interface, "--restore", "pmc10.syx", "--yes", "--gap", str(gap_ms))
         self.assertEqual((run.status, run.errors), (0, ""))
         self.assertRegex(run.output, r"^restored 3 messages, 317 bytes in [0-9.]+ s from pmc10.syx to UM-ONE\n$")
-        received = interface.received()
-        self.assertEqual([message for _, message in received], messages)
-        for (start, message), (next_start, _) in zip(received, received[1:]):
-            self.assertGreaterEqual(next_start - start, len(message) * BYTE_MICROS + gap_ms * 1000)
+        self.assertPaced(interface.received(), messages, gap_ms)
         self.assertEqual(FTDI.calls(installed), [], "a restore presses no key")
         self.assertKeptTheContract(interface, "midiOut")
 
@@ -239,7 +245,7 @@ class Cancel(MidiCase):
         self.wait_for(installed, process, lambda: "midiInAddBuffer = 0" in self.calls_after_the_message(interface))
         process.send_signal(signal.SIGINT)
         run = installed.finish(process)
-        self.assertIn(run.status, (130, wine.Interrupts.KILLED_BY_WINE), run.errors)
+        self.assertIn(run.status, (130, KILLED_BY_WINE), run.errors)
         self.assertEqual(run.errors, "")
         self.assertSameWalk(there_and_back, states(FTDI.writes(installed)))
         self.assertEqual(FTDI.calls(installed)[-len(FTDI.closing):], FTDI.closing)
@@ -253,7 +259,51 @@ class Cancel(MidiCase):
         return calls[calls.index(sent):] if sent in calls else []
 
 
-class Settings(wine.UserSettings, MidiCase):
+def transfer_ended(state):
+    return state["transfer"]["phase"] in ("succeeded", "failed")
+
+
+class Keyweb(MidiCase):
+    """keyweb.exe's page API backs up and restores through the same winmm
+    ports: the walks there and back, the dump downloaded whole, the restore's
+    bytes paced; Ctrl+C then ends the server with the ports closed."""
+
+    def test_backup_and_restore_through_the_page_api(self):
+        there, there_and_back = self.simulated([THERE]), self.simulated([THERE, BACK])
+        installed = self.install(D2XX, WINMM, program="keyweb.exe")
+        interface = Interface(installed)
+        served = Served(self, installed, ["127.0.0.1:0", "--port", "ftdi"], {**WITH_BOARD, **interface.variables})
+        self.assertEqual(served.stream.state_where(lambda state: state["midi"]["port"])["midi"],
+                         {"port": PORT, "problem": ""})
+
+        status, _, _ = served.client.post("/api/backup", {})
+        self.assertEqual(status, 202)
+        self.walk_there(installed, served.process, there)
+        interface.send(DUMP[:20] + bytes([CLOCK]) + DUMP[20:])
+        state = served.stream.state_where(transfer_ended)
+        self.assertEqual(state["transfer"]["phase"], "succeeded", state)
+        self.assertRegex(state["transfer"]["text"], r"^backed up 2 messages, %d bytes in [0-9.]+ s from UM-ONE$"
+                         % len(DUMP))
+        self.assertSameWalk(there_and_back, states(FTDI.writes(installed)))
+        status, _, content = served.client.request("GET", "/api/backup/file")
+        self.assertEqual((status, content), (200, DUMP))
+
+        messages = [sysex(size, n) for n, size in ((1, 12), (2, 302), (3, 3))]
+        status, _, body = served.client.request("POST", "/api/restore/file?name=setup.syx", b"".join(messages),
+                                                {"Content-Type": "application/octet-stream"})
+        self.assertEqual(status, 200, body)
+        status, _, _ = served.client.post("/api/restore", {"upload": json.loads(body)["upload"]})
+        self.assertEqual(status, 202)
+        state = served.stream.state_where(lambda state: transfer_ended(state)
+                                          and not state["transfer"]["text"].startswith("backed up"))
+        self.assertRegex(state["transfer"]["text"], r"^restored 3 messages, 317 bytes in [0-9.]+ s from setup.syx "
+                         "to UM-ONE$")
+        self.assertPaced(interface.received(), messages, DEFAULT_GAP_MS)
+        served.interrupt()
+        self.assertKeptTheContract(interface, "midiIn", "midiOut")
+
+
+class Settings(UserSettings, MidiCase):
     """--save-midi checks the port and saves its name as Windows gives it,
     which the next run then uses among several."""
 
@@ -262,7 +312,7 @@ class Settings(wine.UserSettings, MidiCase):
         run = self.run_keysend(installed, interface, "--save-midi", UMLAUT_PORT)
         self.assertEqual((run.status, run.output, run.errors),
                          (0, "saved MIDI port %s in %s\n" % (UMLAUT_PORT, self.settings), ""))
-        self.assertIn("\nmidi = %s\n" % UMLAUT_PORT, wine.read(os.path.join(self.folder, "keysend.conf")))
+        self.assertIn("\nmidi = %s\n" % UMLAUT_PORT, read(os.path.join(self.folder, "keysend.conf")))
         self.assertIn("midiInOpen 1 = 0", interface.calls())
 
         with open(os.path.join(installed.folder, "pmc10.syx"), "wb") as syx:
@@ -276,4 +326,4 @@ class Settings(wine.UserSettings, MidiCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v", *wine.configure()])
+    main(__doc__.splitlines()[0])
