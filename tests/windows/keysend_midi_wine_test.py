@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""keysend.exe's setup backup and restore under Wine, as a user runs them.
+"""The setup's backup and restore of keysend.exe and keyweb.exe under Wine.
 
-keysend.exe sits in a folder of its own with the fake D2XX and the fake
+The program sits in a folder of its own with the fake D2XX and the fake
 winmm.dll beside it, which Wine is told to prefer to its own (winmm=n): the
 fake has the MIDI interface's ports and the PMC10 behind them, which sends
 the file that this test puts in place for it, and logs every call, with the
@@ -40,7 +40,7 @@ def sysex(size, seed):
 
 
 class Interface:
-    """The MIDI interface of one installed keysend.exe: its ports, the
+    """The MIDI interface of one installed program: its ports, the
     PMC10's file to send, and the fake winmm's log."""
 
     def __init__(self, installed, inputs=(PORT,), outputs=(PORT,), held=False):
