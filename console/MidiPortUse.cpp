@@ -33,7 +33,8 @@ int listMidiPorts(MidiPorts& ports)
     const std::vector<MidiPortEntry> found = ports.list();
     if (found.empty())
         std::cerr << "no MIDI port found: connect a MIDI interface (a USB one shows up at once)" << std::endl;
-    std::cout << midiPortLines(found) << std::flush;
+    if (!found.empty())
+        std::cout << midiPortLines(found) << std::endl;
     return exitDone;
 }
 

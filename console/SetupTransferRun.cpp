@@ -53,6 +53,16 @@ bool confirmedOnTerminal(const std::string& question)
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
+// A signal that cancelled the run ends it once the port is closed, as the
+// keys' port is: winmm asks that every device opened be closed, its buffers
+// taken back first, and does not say that a process's end does it.
+template <typename Port>
+void closeBeforeSignalEnds(OpenedMidi<Port>& opened)
+{
+    opened.port.reset();
+    endIfCancelledBySignal();
+}
+
 } // namespace
 
 int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine, MidiPorts& ports, RunDevice& device)
@@ -88,7 +98,8 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
     }
     if (!backup.result.walkBackFailure.empty())
         std::cerr << program << ": " << walkBackFailureLine(backup.result.walkBackFailure) << std::endl;
-    endIfCancelledBySignal();
+    const std::string portName = input.port->name();
+    closeBeforeSignalEnds(input);
 
     switch (backup.step) {
     case SetupBackup::Step::refused:
@@ -100,7 +111,7 @@ int runSetupBackup(const ProgramOptions& options, const CommandLine& commandLine
     case SetupBackup::Step::written:
         break;
     }
-    std::cout << backedUpLine(backup.result.recording, input.port->name()) << " to " << options.setupFile << std::endl;
+    std::cout << backedUpLine(backup.result.recording, portName) << " to " << options.setupFile << std::endl;
     return checkedExitStatus(*run, commandLine, exitDone);
 }
 
@@ -141,9 +152,9 @@ int runSetupRestore(const ProgramOptions& options, const CommandLine& commandLin
         ProgressLine progress(false);
         result = sendPaced(*output.port, clock, content.messages, pacing, cancel, progress.observer());
     }
-    endIfCancelledBySignal();
-    const std::string endLine =
-        restoreEndLine(result, content.messages.size(), options.setupFile, output.port->name());
+    const std::string portName = output.port->name();
+    closeBeforeSignalEnds(output);
+    const std::string endLine = restoreEndLine(result, content.messages.size(), options.setupFile, portName);
     if (!result.failure.empty()) {
         std::cerr << program << ": " << endLine << std::endl;
         return exitTransferFailed;

@@ -53,6 +53,15 @@ std::string directionWord(MidiDirection direction)
     return direction == MidiDirection::input ? "an input" : "an output";
 }
 
+// Names are UTF-8 (Windows' may go beyond ASCII): the columns count
+// characters, not bytes.
+std::size_t characters(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
+}
+
 } // namespace
 
 MidiPortChoice chooseMidiPortBy(const std::string& name, const std::vector<MidiPortEntry>& ports,
@@ -109,10 +118,10 @@ std::string midiPortLines(const std::vector<MidiPortEntry>& ports)
 {
     std::size_t width = 0;
     for (const MidiPortEntry& port : ports)
-        width = std::max(width, port.name.size());
+        width = std::max(width, characters(port.name));
     std::string lines;
     for (const MidiPortEntry& port : ports)
-        lines += "  " + port.name + std::string(width - port.name.size() + 2, ' ') + port.details + "\n";
+        lines += "  " + port.name + std::string(width - characters(port.name) + 2, ' ') + port.details + "\n";
     if (!lines.empty())
         lines.pop_back();
     return lines;

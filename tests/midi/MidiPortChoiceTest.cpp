@@ -95,6 +95,16 @@ TEST(MidiPortChoiceMessages, AnAbsentPortListsTheOnesThere)
               "no MIDI interface with an input found: connect one (a USB MIDI interface shows up at once)");
 }
 
+// Windows names its ports as the driver does, beyond ASCII too.
+TEST(MidiPortChoiceMessages, TheColumnsCountCharactersNotBytes)
+{
+    MidiPortEntry umlaut{"\xc3\x9c" "ber MIDI 1"}, ascii{"UM-ONE"};
+    umlaut.details = "(in)";
+    ascii.details = "(in, out)";
+    EXPECT_EQ(midiPortLines({ascii, umlaut}), "  UM-ONE       (in, out)\n"
+                                              "  \xc3\x9c" "ber MIDI 1  (in)");
+}
+
 // /proc/asound names the process that holds a busy port.
 TEST(MidiPortHolder, IsTheOwnerOfTheDirectionAsked)
 {

@@ -9,11 +9,10 @@ keysend-sim.exe run in the same test.
 """
 
 import os
-import shutil
 import signal
 
 from wine_runs import (D2XX, D2XX_CLOSED, DATA_LINES, FTDI, HOLD_MICROS, IDLE, INPOUT, IO, KILLED_BY_WINE, LONG_WALK,
-                       WITH_BOARD, Case, appdata_folder, key_presses, main, read, state_text, states, windows_path)
+                       WITH_BOARD, Case, UserSettings, key_presses, main, read, state_text, states, windows_path)
 
 BOARD_NAME = "ftdi:s:0x0403:0x6001:A1"
 
@@ -159,20 +158,9 @@ class Interrupts(Case):
         return key_presses(states(writes)) > 3 and (writes[-1][1] != IDLE) == holding
 
 
-class Settings(Case):
+class Settings(UserSettings):
     """%APPDATA%\\keysend\\keysend.conf in the Wine prefix: a port there is
     used, and --save-port writes it."""
-
-    def setUp(self):
-        super().setUp()
-        appdata, folder = appdata_folder()
-        self.settings = appdata + "\\keysend\\keysend.conf"
-        self.folder = os.path.join(folder, "keysend")
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-    def tearDown(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
-        super().tearDown()
 
     def test_saved_port_is_used(self):
         installed = self.install(INPOUT)

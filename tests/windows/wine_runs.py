@@ -244,6 +244,23 @@ def appdata_folder():
     return appdata, host_path(appdata, os.environ["WINEPREFIX"])
 
 
+class UserSettings(Case):
+    """Cases that write %APPDATA%\\keysend\\keysend.conf in the Wine prefix,
+    which every run reads: self.settings is its Windows path, self.folder
+    the host's folder of it, gone before and after each case."""
+
+    def setUp(self):
+        super().setUp()
+        appdata, folder = appdata_folder()
+        self.settings = appdata + "\\keysend\\keysend.conf"
+        self.folder = os.path.join(folder, "keysend")
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+        super().tearDown()
+
+
 def main(description):
     global WINE, PROGRAMS, FAKES
     parser = argparse.ArgumentParser(description=description)

@@ -10,9 +10,6 @@ namespace {
 
 FakeWinmm* current = nullptr;
 
-// As long as a reader in a test may be held up on a busy machine.
-constexpr std::chrono::seconds readerTime{30};
-
 using InputCallback = void(CALLBACK*)(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
 using OutputCallback = void(CALLBACK*)(HMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
 
@@ -38,7 +35,7 @@ MMRESULT describe(const std::vector<std::wstring>& devices, UINT_PTR device, Cap
 
 } // namespace
 
-FakeWinmm::FakeWinmm() : outputDriver_([this] { driveOutput(); })
+FakeWinmm::FakeWinmm() : driver_([this] { drive(); })
 {
     current = this;
 }
@@ -50,7 +47,7 @@ FakeWinmm::~FakeWinmm()
         ending_ = true;
     }
     changed_.notify_all();
-    outputDriver_.join();
+    driver_.join();
     current = nullptr;
 }
 
@@ -95,9 +92,12 @@ void FakeWinmm::handBack(std::unique_lock<std::mutex>& lock, MIDIHDR* header)
     input_.queue.erase(std::find(input_.queue.begin(), input_.queue.end(), header));
     header->dwFlags = (header->dwFlags | MHDR_DONE) & ~static_cast<DWORD>(MHDR_INQUEUE);
     ++handedBack_;
+    ++callbacksUnderway_;
     lock.unlock();
     callInput(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header));
     lock.lock();
+    --callbacksUnderway_;
+    changed_.notify_all();
 }
 
 void FakeWinmm::sendShort(const MidiBytes& message)
@@ -108,18 +108,22 @@ void FakeWinmm::sendShort(const MidiBytes& message)
     std::unique_lock<std::mutex> lock(mutex_);
     if (!input_.open || !input_.started)
         return;
+    ++callbacksUnderway_;
     lock.unlock();
     callInput(MIM_DATA, packed);
+    lock.lock();
+    --callbacksUnderway_;
+    changed_.notify_all();
 }
 
-bool FakeWinmm::sendSysex(const MidiBytes& bytes)
+std::size_t FakeWinmm::sendSysex(const MidiBytes& bytes, std::chrono::milliseconds bufferWait)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     std::size_t at = 0;
     while (at < bytes.size()) {
-        changed_.wait_for(lock, readerTime, [this] { return !input_.queue.empty() || !input_.open; });
+        changed_.wait_for(lock, bufferWait, [this] { return !input_.queue.empty() || !input_.open; });
         if (input_.queue.empty() || !input_.started)
-            return false;
+            return at;
         MIDIHDR* header = input_.queue.front();
         bool ended = false;
         while (at < bytes.size() && header->dwBytesRecorded < header->dwBufferLength && !ended) {
@@ -129,7 +133,7 @@ bool FakeWinmm::sendSysex(const MidiBytes& bytes)
         if (ended || header->dwBytesRecorded == header->dwBufferLength)
             handBack(lock, header);
     }
-    return true;
+    return at;
 }
 
 std::vector<std::string> FakeWinmm::misuse() const
@@ -203,7 +207,7 @@ MMRESULT WINAPI FakeWinmm::midiInOpen(LPHMIDIIN handle, UINT device, DWORD_PTR c
         return MMSYSERR_ALLOCATED;
     if ((flags & CALLBACK_TYPEMASK) != CALLBACK_FUNCTION || !callback)
         return self.noteMisuse("midiInOpen without a callback function", MMSYSERR_INVALFLAG);
-    self.input_ = Input{true, false, device, callback, instance, {}, {}};
+    self.input_ = Input{true, false, device, callback, instance, {}, {}, {}};
     *handle = reinterpret_cast<HMIDIIN>(&self.input_);
     lock.unlock();
     self.callInput(MIM_OPEN, 0);
@@ -253,7 +257,8 @@ MMRESULT WINAPI FakeWinmm::midiInStart(HMIDIIN handle)
     return MMSYSERR_NOERROR;
 }
 
-// The buffer being filled is handed back; the empty ones stay queued.
+// The buffer being filled is handed back; the empty ones stay queued. The
+// driver's thread calls back, perhaps after the call has returned.
 MMRESULT WINAPI FakeWinmm::midiInStop(HMIDIIN handle)
 {
     FakeWinmm& self = fake();
@@ -261,8 +266,12 @@ MMRESULT WINAPI FakeWinmm::midiInStop(HMIDIIN handle)
     if (handle != reinterpret_cast<HMIDIIN>(&self.input_) || !self.input_.open)
         return self.noteMisuse("midiInStop", MMSYSERR_INVALHANDLE);
     self.input_.started = false;
-    if (!self.input_.queue.empty() && self.input_.queue.front()->dwBytesRecorded > 0)
-        self.handBack(lock, self.input_.queue.front());
+    if (!self.input_.queue.empty() && self.input_.queue.front()->dwBytesRecorded > 0) {
+        self.input_.handingBack.push_back(self.input_.queue.front());
+        self.input_.queue.pop_front();
+    }
+    lock.unlock();
+    self.changed_.notify_all();
     return MMSYSERR_NOERROR;
 }
 
@@ -273,8 +282,10 @@ MMRESULT WINAPI FakeWinmm::midiInReset(HMIDIIN handle)
     if (handle != reinterpret_cast<HMIDIIN>(&self.input_) || !self.input_.open)
         return self.noteMisuse("midiInReset", MMSYSERR_INVALHANDLE);
     self.input_.started = false;
-    while (!self.input_.queue.empty())
-        self.handBack(lock, self.input_.queue.front());
+    self.input_.handingBack.insert(self.input_.handingBack.end(), self.input_.queue.begin(), self.input_.queue.end());
+    self.input_.queue.clear();
+    lock.unlock();
+    self.changed_.notify_all();
     return MMSYSERR_NOERROR;
 }
 
@@ -299,8 +310,10 @@ MMRESULT WINAPI FakeWinmm::midiInClose(HMIDIIN handle)
     std::unique_lock<std::mutex> lock(self.mutex_);
     if (handle != reinterpret_cast<HMIDIIN>(&self.input_) || !self.input_.open)
         return self.noteMisuse("midiInClose", MMSYSERR_INVALHANDLE);
-    if (!self.input_.queue.empty())
+    if (!self.input_.queue.empty() || !self.input_.handingBack.empty())
         return self.noteMisuse("midiInClose", MIDIERR_STILLPLAYING);
+    // No callback comes once the device is closed.
+    self.changed_.wait(lock, [&self] { return self.callbacksUnderway_ == 0; });
     self.input_.open = false;
     lock.unlock();
     self.changed_.notify_all();
@@ -382,22 +395,29 @@ MMRESULT WINAPI FakeWinmm::midiOutShortMsg(HMIDIOUT handle, DWORD message)
     return MMSYSERR_NOERROR;
 }
 
-// Sends what is queued, one buffer after another, on the driver's thread.
-void FakeWinmm::driveOutput()
+// The driver's thread: hands back the input buffers that a stop or reset
+// gave up, and sends what is queued for output, one buffer after another.
+void FakeWinmm::drive()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return ending_ || !output_.pending.empty(); });
+        changed_.wait(lock, [this] { return ending_ || !input_.handingBack.empty() || !output_.pending.empty(); });
         if (ending_)
             return;
-        MIDIHDR* header = output_.pending.front();
-        output_.pending.pop_front();
+        const bool input = !input_.handingBack.empty();
+        std::deque<MIDIHDR*>& buffers = input ? input_.handingBack : output_.pending;
+        MIDIHDR* header = buffers.front();
+        buffers.pop_front();
         header->dwFlags = (header->dwFlags | MHDR_DONE) & ~static_cast<DWORD>(MHDR_INQUEUE);
-        ++outputCallbacks_;
+        handedBack_ += input ? 1 : 0;
+        ++callbacksUnderway_;
         lock.unlock();
-        callOutput(MOM_DONE, reinterpret_cast<DWORD_PTR>(header));
+        if (input)
+            callInput(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header));
+        else
+            callOutput(MOM_DONE, reinterpret_cast<DWORD_PTR>(header));
         lock.lock();
-        --outputCallbacks_;
+        --callbacksUnderway_;
         changed_.notify_all();
     }
 }
@@ -443,7 +463,7 @@ MMRESULT WINAPI FakeWinmm::midiOutClose(HMIDIOUT handle)
     if (!self.output_.pending.empty())
         return self.noteMisuse("midiOutClose", MIDIERR_STILLPLAYING);
     // No callback comes once the device is closed.
-    self.changed_.wait(lock, [&self] { return self.outputCallbacks_ == 0; });
+    self.changed_.wait(lock, [&self] { return self.callbacksUnderway_ == 0; });
     self.output_.open = false;
     lock.unlock();
     self.callOutput(MOM_CLOSE, 0);

@@ -3,6 +3,7 @@
 #include "MidiPort.h"
 #include "WinmmFunctions.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -14,9 +15,12 @@
 
 // winmm's MIDI devices as its documentation describes them, one input and one
 // output open at a time: the driver's callbacks come from the thread that
-// sends (the test's device thread) or, for output, from a driver thread of its
-// own; buffers are handed back with MHDR_DONE and dwBytesRecorded set, and
-// calls against the contract fail with winmm's codes and are noted in misuse.
+// sends (the test's device thread) or, for output and for the buffers a stop
+// or reset gives up, from a driver thread of its own, perhaps after the call
+// has returned; only the open and close messages come inside their calls, and
+// none after the close. Buffers are handed back with MHDR_DONE and
+// dwBytesRecorded set, and calls against the contract fail with winmm's codes
+// and are noted in misuse.
 class FakeWinmm {
 public:
     FakeWinmm();
@@ -37,9 +41,13 @@ public:
     // The device sends a short message, packed as winmm passes it.
     void sendShort(const MidiBytes& message);
     // The device sends System Exclusive bytes into the queued buffers, each
-    // handed back when full or at F7. Waits for the reader to queue a buffer
-    // when none is, as long as a test may run; false when none came.
-    bool sendSysex(const MidiBytes& bytes);
+    // handed back when full or at F7. Waits at most bufferWait for the reader
+    // to queue a buffer when none is; the bytes that then find none are lost,
+    // as winmm has nowhere to put them. Returns how many found a buffer.
+    std::size_t sendSysex(const MidiBytes& bytes, std::chrono::milliseconds bufferWait = readerTime);
+
+    // As long as a reader in a test may be held up on a busy machine.
+    static constexpr std::chrono::seconds readerTime{30};
 
     // What was seen.
     std::vector<std::string> misuse() const;
@@ -60,6 +68,8 @@ private:
         DWORD_PTR callback = 0;
         DWORD_PTR instance = 0;
         std::deque<MIDIHDR*> queue;
+        // Given up by a stop or a reset, for the driver's thread to hand back.
+        std::deque<MIDIHDR*> handingBack;
         std::set<MIDIHDR*> prepared;
     };
     struct Output {
@@ -76,7 +86,7 @@ private:
     void callOutput(UINT message, DWORD_PTR first) const;
     void handBack(std::unique_lock<std::mutex>& lock, MIDIHDR* header);
     MMRESULT noteMisuse(const std::string& call, MMRESULT result);
-    void driveOutput();
+    void drive();
 
     static UINT WINAPI midiInGetNumDevs();
     static MMRESULT WINAPI midiInGetDevCapsW(UINT_PTR device, LPMIDIINCAPSW caps, UINT size);
@@ -108,6 +118,6 @@ private:
     std::size_t handedBack_ = 0;
     std::vector<MidiBytes> sent_;
     bool ending_ = false;
-    int outputCallbacks_ = 0;
-    std::thread outputDriver_;
+    int callbacksUnderway_ = 0;
+    std::thread driver_;
 };

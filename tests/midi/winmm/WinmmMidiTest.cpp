@@ -43,6 +43,8 @@ protected:
         return bytes;
     }
 
+    bool sendsWhole(const MidiBytes& bytes) { return winmm.sendSysex(bytes) == bytes.size(); }
+
     FakeWinmm winmm;
     WinmmMidiPorts ports{FakeWinmm::functions()};
 };
@@ -130,7 +132,7 @@ TEST_F(WinmmMidiTest, ADumpOf64KiBArrivesWholeThroughManyBufferFills)
         const std::unique_ptr<MidiInput> input = openInput();
         const std::size_t handedBackBefore = winmm.buffersHandedBack();
         bool whole = false;
-        std::thread device([&] { whole = winmm.sendSysex(test.dump); });
+        std::thread device([&] { whole = winmm.sendSysex(test.dump) == test.dump.size(); });
         const MidiBytes received = readBytes(*input, test.dump.size());
         device.join();
         EXPECT_TRUE(whole) << test.name;
@@ -149,9 +151,9 @@ TEST_F(WinmmMidiTest, ShortMessagesAndRealTimeBytesKeepTheirBytes)
     const std::unique_ptr<MidiInput> input = openInput();
     winmm.sendShort({0x90, 0x40, 0x7F});
     winmm.sendShort({0xC0, 0x05});
-    EXPECT_TRUE(winmm.sendSysex({0xF0, 0x00, 0x01}));
+    EXPECT_TRUE(sendsWhole({0xF0, 0x00, 0x01}));
     winmm.sendShort({0xF8});
-    EXPECT_TRUE(winmm.sendSysex({0x02, 0xF7}));
+    EXPECT_TRUE(sendsWhole({0x02, 0xF7}));
     winmm.sendShort({0xF2, 0x10, 0x20});
     EXPECT_EQ(readBytes(*input, 14),
               (MidiBytes{0x90, 0x40, 0x7F, 0xC0, 0x05, 0xF8, 0xF0, 0x00, 0x01, 0x02, 0xF7, 0xF2, 0x10, 0x20}));
@@ -161,9 +163,9 @@ TEST_F(WinmmMidiTest, DroppingForgetsWhatWaitsAndAHalfReceivedMessage)
 {
     const std::unique_ptr<MidiInput> input = openInput();
     winmm.sendShort({0xFE});
-    EXPECT_TRUE(winmm.sendSysex({0xF0, 0x01, 0x02}));
+    EXPECT_TRUE(sendsWhole({0xF0, 0x01, 0x02}));
     ASSERT_TRUE(input->dropPending()) << input->failure();
-    EXPECT_TRUE(winmm.sendSysex({0xF0, 0x03, 0xF7}));
+    EXPECT_TRUE(sendsWhole({0xF0, 0x03, 0xF7}));
     EXPECT_EQ(readBytes(*input, 3), (MidiBytes{0xF0, 0x03, 0xF7}));
 }
 
@@ -180,7 +182,7 @@ TEST_F(WinmmMidiTest, AReadWithNothingThereReturnsNone)
 TEST_F(WinmmMidiTest, ClosingWhileBuffersArePendingGivesThemBack)
 {
     std::unique_ptr<MidiInput> input = openInput();
-    EXPECT_TRUE(winmm.sendSysex({0xF0, 0x01, 0x02}));
+    EXPECT_TRUE(sendsWhole({0xF0, 0x01, 0x02}));
     EXPECT_EQ(winmm.inputHeadersPrepared(), sysexBufferCount);
     input.reset();
     EXPECT_FALSE(winmm.inputOpen());

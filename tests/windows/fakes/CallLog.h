@@ -7,7 +7,12 @@
 // and when. Nothing is logged when the variable is not set.
 void logCall(const wchar_t* variable, const std::string& call);
 
-// The environment variable as text, empty when not set.
+// QueryPerformanceCounter's time, in microseconds.
+long long microsecondsNow();
+
+// The environment variable as text, empty when not set; as Windows gives it,
+// or with each character cut to a byte.
+std::wstring wideSetting(const wchar_t* variable);
 std::string setting(const wchar_t* variable);
 
 // Whether the count-th call of function (counted from 1) is to fail: the
