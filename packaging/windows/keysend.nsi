@@ -293,7 +293,7 @@ Section "keysend" Programs
   CreateShortcut "${CONSOLE_SHORTCUT}" "$SYSDIR\cmd.exe" "" "" 0 SW_SHOWNORMAL "" \
                  "A Command Prompt in keysend's folder"
 
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "keysend (PMC10 remote control)"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "keysend"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "keysend developers"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\keyweb.exe,0"

@@ -209,7 +209,7 @@ class Setup(unittest.TestCase):
         entry = self.prefix.values(UNINSTALL_KEY)
         size = entry.pop("EstimatedSize")
         self.assertEqual(entry, {
-            "DisplayName": ("REG_SZ", "keysend (PMC10 remote control)"),
+            "DisplayName": ("REG_SZ", "keysend"),
             "DisplayVersion": ("REG_SZ", OPTIONS.version),
             "Publisher": ("REG_SZ", "keysend developers"),
             "DisplayIcon": ("REG_SZ", FOLDER + "\\keyweb.exe,0"),
