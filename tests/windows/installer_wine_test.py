@@ -45,9 +45,9 @@ USER_KEY = "HKCU\\Environment"
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\keysend"
 
 
-def built(name, stripped={}):
+def built(name, made={}):
     """What the package holds as NAME, made again from the build."""
-    if name not in stripped:
+    if name not in made:
         where, original, strip = PACKAGED[name]
         path = os.path.join(getattr(OPTIONS, where), original)
         with tempfile.TemporaryDirectory() as scratch:
@@ -56,8 +56,8 @@ def built(name, stripped={}):
                                env={**os.environ, "SOURCE_DATE_EPOCH": "0"})
                 path = os.path.join(scratch, name)
             with open(path, "rb") as original_file:
-                stripped[name] = original_file.read()
-    return stripped[name]
+                made[name] = original_file.read()
+    return made[name]
 
 
 def long_path(length):
