@@ -105,6 +105,26 @@ class Run:
         self.errors = text(errors)
 
 
+def start(command, output, errors, environment, folder):
+    """A program running; its output goes to the files named, not to pipes:
+    the Wine server a run may start keeps what it inherits open long after."""
+    with open(output, "wb") as output_file, open(errors, "wb") as errors_file:
+        return subprocess.Popen(command, cwd=folder, env=environment, stdin=subprocess.DEVNULL,
+                                stdout=output_file, stderr=errors_file)
+
+
+def finish(process, output, errors):
+    process.wait(timeout=DEADLINE_SECONDS)
+    with open(output, "rb") as output_file, open(errors, "rb") as errors_file:
+        return Run(process.returncode, output_file.read(), errors_file.read())
+
+
+def host_path(path, prefix):
+    """Where a path on a drive of the Wine prefix is on the host."""
+    drive, rest = path.split(":", 1)
+    return os.path.join(prefix, "drive_" + drive.lower(), *rest.strip("\\").split("\\"))
+
+
 class Installed:
     """A program (keysend.exe unless named) in a scratch folder, with the
     drivers given beside it, and the logs the fakes write there."""
@@ -129,20 +149,14 @@ class Installed:
         return environment
 
     def start(self, arguments, extra=None, program=None):
-        """The program running; its output goes to files, not pipes: the Wine
-        server a run may start keeps what it inherits open long after."""
         self.runs += 1
         self.output = os.path.join(self.folder, "output-%d" % self.runs)
         self.errors = os.path.join(self.folder, "errors-%d" % self.runs)
-        with open(self.output, "wb") as output, open(self.errors, "wb") as errors:
-            return subprocess.Popen([WINE, program or self.program, *arguments], cwd=self.folder,
-                                    env=self.environment(extra or {}), stdin=subprocess.DEVNULL,
-                                    stdout=output, stderr=errors)
+        return start([WINE, program or self.program, *arguments], self.output, self.errors,
+                     self.environment(extra or {}), self.folder)
 
     def finish(self, process):
-        process.wait(timeout=DEADLINE_SECONDS)
-        with open(self.output, "rb") as output, open(self.errors, "rb") as errors:
-            return Run(process.returncode, output.read(), errors.read())
+        return finish(process, self.output, self.errors)
 
     def run(self, arguments, extra=None, program=None):
         return self.finish(self.start(arguments, extra, program))
@@ -227,8 +241,7 @@ def appdata_folder():
     """%APPDATA% in the Wine prefix, as the programs name it and as a host folder."""
     appdata = subprocess.run([WINE, "cmd", "/c", "echo %APPDATA%"], capture_output=True, text=True,
                              check=True, timeout=DEADLINE_SECONDS).stdout.strip()
-    drive, rest = appdata.split(":", 1)
-    return appdata, os.path.join(os.environ["WINEPREFIX"], "drive_" + drive.lower(), *rest.strip("\\").split("\\"))
+    return appdata, host_path(appdata, os.environ["WINEPREFIX"])
 
 
 class UserSettings(Case):
