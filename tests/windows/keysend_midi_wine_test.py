@@ -39,6 +39,10 @@ def sysex(size, seed):
     return bytes([0xF0]) + bytes((seed + i) & 0x7F for i in range(size - 2)) + bytes([0xF7])
 
 
+# Messages of 200 bytes: at the wire's pace the PMC10 takes about 21 s.
+DUMP_OF_64_KIB = b"".join(sysex(200, n) for n in range(327)) + sysex(136, 99)
+
+
 class Interface:
     """The MIDI interface of one installed program: its ports, the
     PMC10's file to send, and the fake winmm's log."""
@@ -192,7 +196,7 @@ class Backup(MidiCase):
     def test_a_dump_of_64_kib_loses_no_byte_and_replaces_the_file_with_force(self):
         """Messages of 200 bytes, each handed back at its F7: more than the
         buffers there are, so each is queued again, at the wire's pace."""
-        dump = b"".join(sysex(200, n) for n in range(327)) + sysex(136, 99)
+        dump = DUMP_OF_64_KIB
         self.assertEqual(len(dump), 64 * 1024)
         run, syx, interface = self.back_up(dump, "--force", existing=DUMP)
         self.assertEqual((run.status, run.errors), (0, ""), run.errors)
@@ -239,10 +243,11 @@ class Cancel(MidiCase):
         installed, interface = self.install_with_midi()
         process = self.start(installed, interface, "--port", "ftdi", "--backup", "pmc10.syx")
         self.walk_there(installed, process, there)
-        # The first message comes back to the program in its buffer, which it
-        # queues again: it is reading.
-        interface.send(DUMP[:7])
-        self.wait_for(installed, process, lambda: "midiInAddBuffer = 0" in self.calls_after_the_message(interface))
+        # A dump that goes on for seconds, so that the signal comes while it
+        # is recorded, however busy the machine: once a buffer has come back
+        # and been queued again, the program is reading.
+        interface.send(DUMP_OF_64_KIB)
+        self.wait_for(installed, process, lambda: interface.calls().count("midiInAddBuffer = 0") > INPUT_BUFFERS)
         process.send_signal(signal.SIGINT)
         run = installed.finish(process)
         self.assertIn(run.status, (130, KILLED_BY_WINE), run.errors)
@@ -251,12 +256,6 @@ class Cancel(MidiCase):
         self.assertEqual(FTDI.calls(installed)[-len(FTDI.closing):], FTDI.closing)
         self.assertNoFileIn(installed.folder, "pmc10.syx")
         self.assertKeptTheContract(interface, "midiIn")
-
-    @staticmethod
-    def calls_after_the_message(interface):
-        calls = interface.calls()
-        sent = "PMC10 sent 7 bytes, 0 lost for want of a buffer"
-        return calls[calls.index(sent):] if sent in calls else []
 
 
 def transfer_ended(state):
