@@ -14,6 +14,7 @@
 #include "FakeWinmm.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -62,31 +63,37 @@ MidiBytes takeFile(const std::wstring& path)
     return bytes;
 }
 
-// The PMC10 at the interface's IN: sends each file the test puts in place,
-// byte by byte as the wire carries them; real-time bytes (F8 to FF) come
-// apart, as the driver passes them on at once.
+// The PMC10 at the interface's IN while an input is open: sends each file
+// the test puts in place, byte by byte as the wire carries them; real-time
+// bytes (F8 to FF) come apart, as the driver passes them on at once. It runs
+// only while the input is open, so that no thread of the fake is busy when
+// the process ends (Wine complains of a thread that talks to its server then).
 class Pmc10 {
 public:
-    explicit Pmc10(FakeWinmm& winmm) : winmm_(winmm), file_(wideSetting(L"KEYSEND_FAKE_WINMM_SEND")) {}
+    Pmc10(FakeWinmm& winmm, std::wstring file) : winmm_(winmm), file_(std::move(file)), thread_([this] { run(); }) {}
 
+    ~Pmc10()
+    {
+        stopping_ = true;
+        thread_.join();
+    }
+
+private:
     void run()
     {
-        for (;;) {
+        while (!stopping_) {
             Sleep(2);
-            if (file_.empty() || !winmm_.inputOpen())
-                continue;
             const MidiBytes bytes = takeFile(file_);
             if (!bytes.empty())
                 send(bytes);
         }
     }
 
-private:
     void send(const MidiBytes& bytes)
     {
         const long long start = microsecondsNow();
         std::size_t sent = 0, lost = 0;
-        while (sent < bytes.size()) {
+        while (sent < bytes.size() && !stopping_) {
             const std::size_t due = std::min<std::size_t>(bytes.size(), (microsecondsNow() - start) / byteMicros + 1);
             while (sent < due) {
                 if (bytes[sent] >= 0xF8) {
@@ -102,16 +109,18 @@ private:
             }
             Sleep(1);
         }
-        logCall(logVariable, "PMC10 sent " + std::to_string(bytes.size()) + " bytes, " + std::to_string(lost)
+        logCall(logVariable, "PMC10 sent " + std::to_string(sent) + " bytes, " + std::to_string(lost)
                                  + " lost for want of a buffer");
     }
 
     FakeWinmm& winmm_;
     const std::wstring file_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 };
 
-// Made at the first call and never destroyed: the process's end stops its
-// threads, and no destructor may wait for them then.
+// Made at the first call and never destroyed: no destructor may run at the
+// process's end.
 FakeWinmm& devices()
 {
     static FakeWinmm* const winmm = [] {
@@ -124,11 +133,14 @@ FakeWinmm& devices()
             for (UINT id = 0; id < made->outputs.size(); ++id)
                 made->outputOpenResults[id] = MMSYSERR_ALLOCATED;
         }
-        std::thread([made] { Pmc10(*made).run(); }).detach();
         return made;
     }();
     return *winmm;
 }
+
+// The PMC10 sending, from an input's open to its close (the program opens
+// one input at a time).
+Pmc10* sendingPmc10 = nullptr;
 
 const WinmmFunctions& winmm()
 {
@@ -178,7 +190,11 @@ __declspec(dllexport) MMRESULT WINAPI midiInGetDevCapsW(UINT_PTR device, LPMIDII
 __declspec(dllexport) MMRESULT WINAPI midiInOpen(LPHMIDIIN handle, UINT device, DWORD_PTR callback,
                                                  DWORD_PTR instance, DWORD flags)
 {
-    return logged("midiInOpen" + number(device), winmm().midiInOpen(handle, device, callback, instance, flags));
+    const MMRESULT result = winmm().midiInOpen(handle, device, callback, instance, flags);
+    const std::wstring file = wideSetting(L"KEYSEND_FAKE_WINMM_SEND");
+    if (result == MMSYSERR_NOERROR && !file.empty() && !sendingPmc10)
+        sendingPmc10 = new Pmc10(devices(), file);
+    return logged("midiInOpen" + number(device), result);
 }
 
 __declspec(dllexport) MMRESULT WINAPI midiInPrepareHeader(HMIDIIN handle, LPMIDIHDR header, UINT size)
@@ -213,7 +229,12 @@ __declspec(dllexport) MMRESULT WINAPI midiInUnprepareHeader(HMIDIIN handle, LPMI
 
 __declspec(dllexport) MMRESULT WINAPI midiInClose(HMIDIIN handle)
 {
-    return logged("midiInClose", winmm().midiInClose(handle));
+    const MMRESULT result = winmm().midiInClose(handle);
+    if (result == MMSYSERR_NOERROR) {
+        delete sendingPmc10;
+        sendingPmc10 = nullptr;
+    }
+    return logged("midiInClose", result);
 }
 
 __declspec(dllexport) UINT WINAPI midiOutGetNumDevs()
