@@ -571,7 +571,6 @@ class KeyPanel:
         """What Ctrl+A and Ctrl+C copy from the text field at (x, y) of a window."""
         self.xdotool("windowfocus", "--sync", wid)
         self.click(wid, x, y)
-        self.xdotool("key", "ctrl+a", "ctrl+c")
         display = self.server.display
         requestor = display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
         target = display.intern_atom("KEYPANEL_TEST_CLIPBOARD")
@@ -584,7 +583,10 @@ class KeyPanel:
             return None
 
         def ask():
-            """The copied text, or None when the program has not copied it yet."""
+            """The copied text, or None when the program has not copied it yet.
+            The keys go again each time: on a busy machine the first ones may
+            come before the click has given the field the focus."""
+            self.xdotool("key", "ctrl+a", "ctrl+c")
             requestor.convert_selection(display.intern_atom("CLIPBOARD"), display.intern_atom("UTF8_STRING"),
                                         target, X.CurrentTime)
             display.flush()
